@@ -1,0 +1,180 @@
+// The window's controls: places, sizes, texts, hints, fonts, initial states and tab order.
+#include <QPalette>
+
+#include "app/Icon.h"
+#include "app/StudyFrm.h"
+#include "platform/Fonts.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kMincho = QStringLiteral("ＭＳ 明朝");
+const QString kPMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+template <typename T>
+T* Place(T* w, int left, int top, int width, int height, const QString& hint = QString()) {
+  w->setGeometry(left, top, width, height);
+  if (!hint.isEmpty()) w->setToolTip(hint);
+  return w;
+}
+
+TLabel* MakeLabel(QWidget* parent, const QString& caption, int l, int t, int w, int h,
+                  const QString& hint = QString()) {
+  return Place(new TLabel(caption, parent), l, t, w, h, hint);
+}
+
+TEdit* MakeEdit(QWidget* parent, const QString& text, int l, int t, int w, int h,
+                const QString& hint = QString()) {
+  auto* e = Place(new TEdit(parent), l, t, w, h, hint);
+  e->setText(text);
+  return e;
+}
+
+TButton* MakeButton(QWidget* parent, const QString& caption, int l, int t, int w, int h,
+                    const QString& hint, bool tabStop) {
+  auto* b = Place(new TButton(caption, parent), l, t, w, h, hint);
+  SetTabStop(b, tabStop);
+  return b;
+}
+
+TCheckBox* MakeCheck(QWidget* parent, const QString& caption, int l, int t, int w, int h,
+                     const QString& hint) {
+  auto* c = Place(new TCheckBox(caption, parent), l, t, w, h, hint);
+  c->setChecked(true);
+  return c;
+}
+
+}  // namespace
+
+QString texts::Caption() { return QStringLiteral("ピヴラ   version 1.2"); }
+
+void TStudyFrm::CreateControls() {
+  setWindowTitle(texts::Caption());
+  setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
+  setFont(MakeFont(kGothic, 12));
+  const QFont counterFont = MakeFont(kGothic, 15);
+  const QFont buttonFont = MakeFont(kGothic, 13);
+  const QFont verseFont = MakeFont(kMincho, 21);
+  const QFont poetFont = MakeFont(kPMincho, 13);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);  // the system's button face
+  resize(551, 405);
+
+  Label2 = MakeLabel(this, QStringLiteral("出題"), 256, 7, 30, 15);
+  Label2->setFont(counterFont);
+  Label3 = MakeLabel(this, QStringLiteral("正解"), 368, 7, 30, 15);
+  Label3->setFont(counterFont);
+  LblYOMIBITO = MakeLabel(this, QString(), 16, 177, 4, 13);
+  LblYOMIBITO->setFont(poetFont);
+  {
+    QPalette p = LblYOMIBITO->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    LblYOMIBITO->setPalette(p);
+  }
+  ImgICON = Place(new TImage(this), 510, 5, 32, 32, texts::IconHint());
+  ImgICON->setPixmap(QPixmap::fromImage(ProgramIcon()));
+  LblPgTitle = MakeLabel(this, QStringLiteral("ピヴラ   Pivra120   ver.1.2    (2006/08/01)"), 126, 18,
+                         260, 12);
+  LblPgTitle->hide();
+  LblCopyright = MakeLabel(this, texts::MakersNotice(), 160, 46, 206, 12);
+  LblCopyright->hide();
+  LblYomijun = MakeLabel(this, QString(), 488, 60, 4, 12);
+  LblOnInit = MakeLabel(this, QStringLiteral("初期化中．．．．"), 226, 120, 80, 12);
+  LblOnInit->hide();
+  EdtKAMI = MakeEdit(this, QString(), 8, 50, 473, 29);
+  EdtKAMI->setFont(verseFont);
+  EdtSHIMO = MakeEdit(this, QString(), 8, 90, 473, 29);
+  EdtSHIMO->setFont(verseFont);
+  BtnQUIT = MakeButton(this, QStringLiteral("終了"), 455, 213, 89, 25, QStringLiteral("終了します"), false);
+  BtnQUIT->setFont(buttonFont);
+  BtnSTART = MakeButton(this, QStringLiteral("開始"), 16, 4, 97, 33, QString(), true);
+  BtnSTART->setFont(buttonFont);
+  BtnANSWER = MakeButton(this, QString(), 30, 207, 108, 32, QString(), true);
+  BtnANSWER->setFont(buttonFont);
+  BtnANSWER->setEnabled(false);
+  EdtCOUNT = MakeEdit(this, QString(), 296, 4, 49, 23);
+  EdtCOUNT->setFont(counterFont);
+  BtnSUC = MakeButton(this, QStringLiteral("正  解 "), 174, 207, 108, 32,
+                      QStringLiteral("当たっていたらこのボタンを押します"), true);
+  BtnSUC->setFont(buttonFont);
+  BtnSUC->setEnabled(false);
+  EdtSUC = MakeEdit(this, QStringLiteral("0"), 408, 4, 49, 23);
+  EdtSUC->setFont(counterFont);
+  BtnFAIL = MakeButton(this, QStringLiteral("はずれ"), 318, 207, 108, 32,
+                       QStringLiteral("はずれていたらこのボタンを押します"), true);
+  BtnFAIL->setFont(buttonFont);
+  BtnFAIL->setEnabled(false);
+  EdtROUND = MakeEdit(this, QString(), 136, 4, 91, 23);
+  EdtROUND->setFont(counterFont);
+  BtnSET = MakeButton(this, QStringLiteral("設定"), 455, 181, 89, 25,
+                      QStringLiteral("いろいろな設定をします"), false);
+  BtnSET->setFont(buttonFont);
+  PnlConfig = Place(new TPanel(this), 5, 248, 540, 140);
+  Pnlimi = Place(new TPanel(this), 8, 131, 537, 40);
+  {
+    QPalette p = Pnlimi->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    Pnlimi->setPalette(p);
+  }
+
+  // The settings panel.
+  Label1 = MakeLabel(PnlConfig, QStringLiteral("ミリ秒"), 273, 13, 29, 12,
+                     QStringLiteral("ひと文字ずつ表示する間隔です"));
+  Label4 = MakeLabel(PnlConfig, QStringLiteral("詠む速さ"), 16, 12, 45, 12,
+                     QStringLiteral("文字を表示するスピードを調節します"));
+  TrackBar1 = Place(new TTrackBar(PnlConfig), 68, 8, 150, 22,
+                    QStringLiteral("文字を表示するスピードを調節します。つまみを左右に動かしてください"));
+  TrackBar1->setValue(150);  // the layout's position; the creation handler moves it
+  EdtINTERVAL = MakeEdit(PnlConfig, QStringLiteral("150"), 226, 9, 39, 21,
+                         QStringLiteral("ひと文字ずつ表示する間隔です"));
+  EdtINTERVAL->setFont(buttonFont);
+  PnlDivision = Place(new TPanel(PnlConfig), 334, 10, 95, 87);
+  CbUta1 = MakeCheck(PnlDivision, QStringLiteral("1-25首"), 8, 6, 80, 14,
+                     QStringLiteral("1首から25首だけを出題します"));
+  CbUta2 = MakeCheck(PnlDivision, QStringLiteral("26-50首"), 8, 26, 80, 14,
+                     QStringLiteral("26首から50首だけを出題します"));
+  CbUta3 = MakeCheck(PnlDivision, QStringLiteral("51-75首"), 8, 46, 80, 14,
+                     QStringLiteral("51首から75首だけを出題します"));
+  CbUta4 = MakeCheck(PnlDivision, QStringLiteral("76-100首"), 8, 66, 80, 14,
+                     QStringLiteral("76首から100首だけを出題します"));
+  BtnCLEAR = MakeButton(PnlConfig, QStringLiteral("初期化する"), 30, 53, 90, 26,
+                        QStringLiteral("全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）"), false);
+  CbSavePref = MakeCheck(PnlConfig, QStringLiteral("正解結果を記録する"), 150, 38, 153, 18,
+                         QStringLiteral("正解・不正解を設定ファイルに保存します"));
+  BtnOK = MakeButton(PnlConfig, QStringLiteral("OK"), 450, 38, 75, 26, QStringLiteral("設定を保存します"), false);
+  BtnCANCEL = MakeButton(PnlConfig, QStringLiteral("Cancel"), 450, 76, 75, 26,
+                         QStringLiteral("設定を保存しません"), false);
+  CbDispImi = MakeCheck(PnlConfig, QStringLiteral("歌の意味を表示する"), 150, 59, 153, 17,
+                        QStringLiteral("歌の意味を表示します"));
+  CbDispAuthor = MakeCheck(PnlConfig, QStringLiteral("作者を表示する"), 150, 80, 153, 17,
+                           QStringLiteral("作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します"));
+  RadioGroup1 = Place(new QFrame(PnlConfig), 60, 102, 370, 33);
+  RadioGroup1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  RadioGroup1->setFocusPolicy(Qt::NoFocus);
+  RadioButton1 = Place(new TRadioButton(QStringLiteral("上の句から読む"), PnlConfig), 75, 112, 118, 17,
+                       QStringLiteral("通常の詠み方（上の句から下の句を当てます）"));
+  RadioButton1->setChecked(true);
+  RadioButton2 = Place(new TRadioButton(QStringLiteral("下の句から読む（逆順）"), PnlConfig), 238, 112,
+                       160, 17, QStringLiteral("逆の詠み方（下の句から上の句を当てます）"));
+
+  // The meaning panel.
+  LblImi = MakeLabel(Pnlimi, QString(), 6, 6, 4, 12);
+  Lblimi2 = MakeLabel(Pnlimi, QString(), 6, 22, 4, 12);
+
+  // Labels and the image are painted by their parent, beneath every windowed control.
+  for (QWidget* w : {static_cast<QWidget*>(ImgICON), static_cast<QWidget*>(LblOnInit), static_cast<QWidget*>(LblYomijun),
+                     static_cast<QWidget*>(LblCopyright), static_cast<QWidget*>(LblPgTitle),
+                     static_cast<QWidget*>(LblYOMIBITO), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label2)})
+    w->lower();
+  Label4->lower();
+  Label1->lower();
+
+  // Tab order, depth first through the panels.
+  tabChain_ = {BtnSTART,   BtnANSWER,    BtnSUC,    BtnFAIL,     EdtSHIMO, EdtKAMI,   BtnQUIT,
+               EdtCOUNT,   EdtSUC,       EdtROUND,  BtnSET,      TrackBar1, EdtINTERVAL, CbUta1,
+               CbUta2,     CbUta3,       CbUta4,    BtnCLEAR,    CbSavePref, BtnOK,    BtnCANCEL,
+               CbDispImi,  CbDispAuthor, RadioButton1, RadioButton2};
+  for (size_t i = 1; i < tabChain_.size(); ++i) QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
+}

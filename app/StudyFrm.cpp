@@ -1,0 +1,73 @@
+#include "app/StudyFrm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/Dialogs.h"
+
+TStudyFrm* StudyFrm = nullptr;
+
+QString texts::StartPrompt() { return QStringLiteral("[開始]を押してください。"); }
+QString texts::MakersNotice() { return QStringLiteral("Copyright (C) 2006-2026 Pivra developers"); }
+QString texts::IconHint() { return QStringLiteral("Pivra developers 2006-2026"); }
+QString texts::AboutText() {
+  return QStringLiteral("ピヴラ   Pivra120   version 1.2      Copyright (C) 2006-2026 Pivra developers");
+}
+
+TStudyFrm::TStudyFrm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  CreateControls();
+  BindEvents();
+  StudyFrm = this;
+  FormCreate();
+}
+
+TStudyFrm::~TStudyFrm() {
+  if (StudyFrm == this) StudyFrm = nullptr;
+}
+
+void TStudyFrm::Say(const QString& text) {
+  if (!closed_) platform::ShowMessage(text);
+}
+
+void TStudyFrm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (centred_) return;
+  centred_ = true;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  if (!focusWidget()) focusNextPrevChild(true);
+}
+
+void TStudyFrm::closeEvent(QCloseEvent* e) {
+  if (!closed_) {
+    FormClose();
+    closed_ = true;  // running displays and handlers return at once from here on
+  }
+  e->accept();
+}
+
+// Tab and Shift+Tab move among the visible, enabled tab stops in tab order.
+bool TStudyFrm::focusNextPrevChild(bool next) {
+  const int n = static_cast<int>(tabChain_.size());
+  if (n == 0) return false;
+  int at = -1;
+  if (QWidget* f = focusWidget())
+    for (int i = 0; i < n; ++i)
+      if (tabChain_[i] == f) at = i;
+  for (int step = 1; step <= n; ++step) {
+    int i = next ? at + step : (at < 0 ? n : at) - step;
+    i = ((i % n) + n) % n;
+    QWidget* w = tabChain_[i];
+    if (platform::IsTabStop(w) && w->isVisibleTo(this) && w->isEnabled()) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return true;
+}

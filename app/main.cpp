@@ -1,0 +1,61 @@
+// Pivra: a drill for the one hundred poems of the karuta game.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/StudyFrm.h"
+#include "data/Karuta.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Termination.h"
+
+namespace {
+
+bool g_started = false;
+
+void NoDisplay() {
+  std::fputs("Pivra120: no display available: start it from a graphical desktop session "
+             "(DISPLAY or WAYLAND_DISPLAY is not set or cannot be opened)\n",
+             stderr);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// Until the window system is up, Qt's own complaints about a missing display are replaced by
+// one clear line and a plain exit, instead of an abort with a core dump.
+void StartupMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (!g_started) {
+    if (type == QtFatalMsg) NoDisplay();
+    if (ctx.category && QByteArray(ctx.category).startsWith("qt.qpa")) return;
+  }
+  std::fprintf(stderr, "%s\n", qPrintable(msg));
+  if (type == QtFatalMsg) std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* platformName = std::getenv("QT_QPA_PLATFORM");
+  if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    NoDisplay();
+  qInstallMessageHandler(StartupMessages);
+
+  QApplication app(argc, argv);
+  g_started = true;
+  qInstallMessageHandler(nullptr);
+  platform::InstallFontSubstitutes();
+
+  int rc = 0;
+  {
+    TStudyFrm form;
+    platform::InstallTerminationHandler([&form] {
+      platform::CloseOpenMessageBoxes();
+      form.close();
+    });
+    form.show();
+    rc = app.exec();
+  }
+  ReleaseRoundLabels();
+  return rc;
+}

@@ -1,0 +1,212 @@
+#include "platform/Controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
+
+namespace platform {
+
+namespace {
+const char kTabStopProperty[] = "pivraTabStop";
+
+bool IsEnterKey(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+}  // namespace
+
+void SetTabStop(QWidget* w, bool tabStop) {
+  w->setProperty(kTabStopProperty, tabStop);
+  if (w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool IsTabStop(const QWidget* w) { return w->property(kTabStopProperty).toBool(); }
+
+// ---- TButton
+
+TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+  setAutoDefault(false);
+  setDefault(false);
+  setFocusPolicy(Qt::ClickFocus);
+  SetTabStop(this, false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) {
+    e->accept();  // a held key must not run through the drill
+    return;
+  }
+  if (IsEnterKey(e)) {
+    e->accept();
+    if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) click();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
+
+void TButton::keyReleaseEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) {
+    e->accept();
+    return;
+  }
+  QPushButton::keyReleaseEvent(e);
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+  setFocusPolicy(Qt::ClickFocus);
+  SetTabStop(this, false);
+}
+
+void TCheckBox::keyPressEvent(QKeyEvent* e) {
+  if (IsEnterKey(e) || e->key() == Qt::Key_Escape) {
+    e->accept();  // Enter on a check box does nothing, and goes nowhere else
+    return;
+  }
+  QCheckBox::keyPressEvent(e);
+}
+
+// ---- TRadioButton
+
+TRadioButton::TRadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+  setAutoExclusive(false);
+  setFocusPolicy(Qt::ClickFocus);
+  SetTabStop(this, false);
+  connect(this, &QAbstractButton::toggled, this, &TRadioButton::OnToggled);
+}
+
+void TRadioButton::nextCheckState() {
+  setChecked(true);  // a click on a checked radio button leaves it checked
+}
+
+void TRadioButton::OnToggled(bool checked) {
+  SetTabStop(this, checked);
+  if (!checked) return;
+  for (QObject* o : parent()->children()) {
+    auto* other = qobject_cast<TRadioButton*>(o);
+    if (other && other != this) other->setChecked(false);
+  }
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  if (IsEnterKey(e) || k == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  if (k == Qt::Key_Left || k == Qt::Key_Up || k == Qt::Key_Right || k == Qt::Key_Down) {
+    // Arrow keys move to the neighbouring radio button of the group and check it.
+    QList<TRadioButton*> group;
+    for (QObject* o : parent()->children())
+      if (auto* r = qobject_cast<TRadioButton*>(o); r && r->isVisible() && r->isEnabled()) group << r;
+    const int n = static_cast<int>(group.size());
+    const int at = static_cast<int>(group.indexOf(this));
+    if (n > 1 && at >= 0) {
+      const int step = (k == Qt::Key_Left || k == Qt::Key_Up) ? -1 : 1;
+      TRadioButton* next = group[(at + step + n) % n];
+      next->setFocus(Qt::TabFocusReason);
+      next->setChecked(true);
+    }
+    e->accept();
+    return;
+  }
+  QRadioButton::keyPressEvent(e);
+}
+
+// ---- TTrackBar
+
+TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setRange(kMin, kMax);
+  setSingleStep(1);
+  setPageStep(1);
+  setTickPosition(QSlider::TicksBelow);
+  setTickInterval(25);
+  setTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  SetTabStop(this, false);
+  connect(this, &QSlider::valueChanged, this, [this] { emit Changed(); });
+}
+
+
+void TTrackBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+
+  opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+  style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+
+  // The selection band, drawn on the track under the thumb.
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+  const int span = groove.width() - handle.width();
+  const int x0 = groove.x() + handle.width() / 2 +
+                 QStyle::sliderPositionFromValue(minimum(), maximum(), kSelStart, span);
+  const int x1 = groove.x() + handle.width() / 2 +
+                 QStyle::sliderPositionFromValue(minimum(), maximum(), kSelEnd, span);
+  const int cy = groove.center().y();
+  p.fillRect(QRect(QPoint(x0, cy - 1), QPoint(x1, cy + 1)), palette().color(QPalette::Highlight));
+
+  opt.subControls = QStyle::SC_SliderHandle;
+  style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+}
+
+// ---- TLabel
+
+TLabel::TLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+  setAutoFillBackground(true);
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setMargin(0);
+  setIndent(0);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabel::SetCaption(const QString& text) {
+  if (text == QLabel::text()) return;
+  setText(text);
+  const int w = text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text);
+  resize(w, height());
+}
+
+// ---- TEdit
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  setReadOnly(true);
+  setFrame(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setFocusPolicy(Qt::ClickFocus);
+  SetTabStop(this, false);
+}
+
+// ---- TPanel
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+// ---- TImage
+
+TImage::TImage(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void TImage::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton;
+  e->accept();
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* e) {
+  const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+  pressed_ = false;
+  e->accept();
+  if (click) emit Clicked();
+}
+
+}  // namespace platform

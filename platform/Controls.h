@@ -1,0 +1,121 @@
+#pragma once
+// Our thin control layer over Qt Widgets: the keyboard, focus, radio-button and track-bar
+// rules that the window relies on.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace platform {
+
+// A tab stop is reached by Tab/Shift+Tab; a control that is not one still takes the focus by
+// a click when it can take the focus at all.
+void SetTabStop(QWidget* w, bool tabStop);
+bool IsTabStop(const QWidget* w);
+
+// Push button: Enter (without Shift, Ctrl or Alt) and the space bar press it while it holds the
+// focus; a held (auto-repeated) key presses nothing; Esc does nothing.
+class TButton : public QPushButton {
+  Q_OBJECT
+ public:
+  TButton(const QString& caption, QWidget* parent);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+class TCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  TCheckBox(const QString& caption, QWidget* parent);
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool c) { setChecked(c); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+// Radio buttons with the same parent exclude each other. Checking one (by the user or the
+// program) unchecks its siblings; unchecking one by the program checks nothing. A radio
+// button becomes a tab stop when it becomes checked and stops being one when it becomes
+// unchecked.
+class TRadioButton : public QRadioButton {
+  Q_OBJECT
+ public:
+  TRadioButton(const QString& caption, QWidget* parent);
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool c) { setChecked(c); }
+
+ protected:
+  void nextCheckState() override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void OnToggled(bool checked);
+};
+
+// Horizontal track bar 0..600. Setting the position clamps it first and raises Changed only
+// when the position actually changed, whoever set it.
+class TTrackBar : public QSlider {
+  Q_OBJECT
+ public:
+  static constexpr int kMin = 0;
+  static constexpr int kMax = 600;
+  static constexpr int kSelStart = 100;
+  static constexpr int kSelEnd = 250;
+  explicit TTrackBar(QWidget* parent);
+  int Position() const { return value(); }
+  void SetPosition(int p) { setValue(p); }
+
+ signals:
+  void Changed();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// A label that sizes itself to its text when the text changes, painted opaque in its
+// parent's colour.
+class TLabel : public QLabel {
+  Q_OBJECT
+ public:
+  TLabel(const QString& caption, QWidget* parent);
+  void SetCaption(const QString& text);
+  QString Caption() const { return text(); }
+};
+
+// Single-line read-only edit field with a sunken border.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TEdit(QWidget* parent);
+};
+
+// Panel with a lowered outer bevel and no caption.
+class TPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TPanel(QWidget* parent);
+};
+
+// An image that reports clicks.
+class TImage : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TImage(QWidget* parent);
+ signals:
+  void Clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace platform

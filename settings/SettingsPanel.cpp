@@ -1,0 +1,115 @@
+// The settings view: opening it, OK, the reset, the pace track bar and the range rule.
+#include "app/StudyFrm.h"
+#include "drill/Progress.h"
+#include "platform/Dialogs.h"
+#include "platform/Events.h"
+#include "settings/Settings.h"
+
+void TStudyFrm::BtnSETClick() {
+  for (QWidget* w : {static_cast<QWidget*>(BtnSTART), static_cast<QWidget*>(EdtROUND),
+                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
+                     static_cast<QWidget*>(EdtCOUNT), static_cast<QWidget*>(EdtSUC),
+                     static_cast<QWidget*>(EdtKAMI), static_cast<QWidget*>(EdtSHIMO),
+                     static_cast<QWidget*>(Pnlimi), static_cast<QWidget*>(LblYOMIBITO),
+                     static_cast<QWidget*>(BtnANSWER), static_cast<QWidget*>(BtnSUC),
+                     static_cast<QWidget*>(BtnFAIL), static_cast<QWidget*>(BtnSET),
+                     static_cast<QWidget*>(BtnQUIT), static_cast<QWidget*>(LblYomijun)})
+    w->hide();
+  platform::SetTabStop(RadioButton1, false);
+  platform::SetTabStop(RadioButton2, false);
+  TrackBar1->SetPosition(Interval);
+  EdtINTERVAL->setText(QString::number(Interval));
+  CbUta1->setChecked(UtaRange[1] == 1);
+  CbUta2->setChecked(UtaRange[2] == 1);
+  CbUta3->setChecked(UtaRange[3] == 1);
+  CbUta4->setChecked(UtaRange[4] == 1);
+  CbSavePref->setChecked(SavePref == 1);
+  CbDispImi->setChecked(DispImi == 1);
+  CbDispAuthor->setChecked(DispSakusha == 1);
+  RadioButton1->setChecked(Yomijun == 1);
+  if (!RadioButton1->isChecked()) RadioButton2->setChecked(true);
+  PnlConfig->show();
+  LblPgTitle->show();
+  LblCopyright->show();
+  platform::SetTabStop(BtnOK, true);
+  platform::SetTabStop(BtnCANCEL, true);
+  if (BtnOK->isVisible()) BtnOK->setFocus();
+  PnlConfig->move(PnlConfig->x(), 101);
+}
+
+void TStudyFrm::BtnOKClick() {
+  PnlConfig->hide();
+  LblPgTitle->hide();
+  LblCopyright->hide();
+  SavePref = CbSavePref->isChecked() ? 1 : 0;
+  DispImi = CbDispImi->isChecked() ? 1 : 0;
+  DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
+  Yomijun = RadioButton1->isChecked() ? 1 : 0;
+  SetReadingOrderTexts();
+  UtaBtnCheck();
+  if (closed_) return;
+  UtaRange[1] = CbUta1->isChecked() ? 1 : 0;
+  UtaRange[2] = CbUta2->isChecked() ? 1 : 0;
+  UtaRange[3] = CbUta3->isChecked() ? 1 : 0;
+  UtaRange[4] = CbUta4->isChecked() ? 1 : 0;
+  Interval = TrackBar1->Position();
+  SetSUMI();
+  ShowDrillView();
+  NextSession();
+}
+
+void TStudyFrm::BtnCLEARClick() {
+  PnlConfig->hide();
+  LblPgTitle->hide();
+  LblCopyright->hide();
+  LblOnInit->show();
+  platform::ProcessMessages();  // paints the notice before the file is written
+  WriteSettings(true);
+  if (closed_) return;  // closed meanwhile: the defaults are on disk, the window is gone
+  SavePref = 1;
+  CbSavePref->setChecked(true);
+  DispImi = 1;
+  CbDispImi->setChecked(true);
+  Pnlimi->show();
+  DispSakusha = 1;
+  CbDispAuthor->setChecked(true);
+  LblYOMIBITO->show();
+  Yomijun = 1;
+  RadioButton1->setChecked(true);
+  RadioButton2->setChecked(false);
+  SetReadingOrderTexts();
+  for (int r = 1; r <= kRangeCount; ++r) UtaRange[r] = 1;
+  CbUta1->setChecked(true);
+  CbUta2->setChecked(true);
+  CbUta3->setChecked(true);
+  CbUta4->setChecked(true);
+  Interval = kDefaultInterval;
+  TrackBar1->SetPosition(kDefaultInterval);
+  EdtINTERVAL->setText(QString::number(kDefaultInterval));
+  SetSUMI();
+  InitStatus();
+  RoundNo = 0;
+  EdtROUND->clear();
+  BtnANSWER->setEnabled(false);
+  BtnSUC->setEnabled(false);
+  BtnFAIL->setEnabled(false);
+  for (QWidget* w : {static_cast<QWidget*>(BtnSTART), static_cast<QWidget*>(EdtROUND),
+                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
+                     static_cast<QWidget*>(EdtCOUNT), static_cast<QWidget*>(EdtSUC),
+                     static_cast<QWidget*>(EdtKAMI), static_cast<QWidget*>(EdtSHIMO),
+                     static_cast<QWidget*>(BtnANSWER), static_cast<QWidget*>(BtnSUC),
+                     static_cast<QWidget*>(BtnFAIL), static_cast<QWidget*>(BtnSET),
+                     static_cast<QWidget*>(BtnQUIT), static_cast<QWidget*>(LblYomijun)})
+    w->show();
+  LblOnInit->hide();
+  PnlConfig->move(PnlConfig->x(), 248);
+  NextSession();
+}
+
+void TStudyFrm::TrackBar1Change() { EdtINTERVAL->setText(QString::number(TrackBar1->Position())); }
+
+void TStudyFrm::UtaBtnCheck() {
+  if (CbUta1->isChecked() || CbUta2->isChecked() || CbUta3->isChecked() || CbUta4->isChecked()) return;
+  Say(QStringLiteral("どれか一つにはチェックを入れてください。"));
+  CbUta1->setChecked(true);
+}
