@@ -9,7 +9,7 @@
 TStudyFrm* StudyFrm = nullptr;
 
 QString texts::StartPrompt() { return QStringLiteral("[開始]を押してください。"); }
-QString texts::MakersNotice() { return QStringLiteral("Copyright (C) 2006-2026 Pivra developers"); }
+QString texts::MakersNotice() { return QStringLiteral("(C) 2006-2026 Pivra developers"); }
 QString texts::IconHint() { return QStringLiteral("Pivra developers 2006-2026"); }
 QString texts::AboutText() {
   return QStringLiteral("ピヴラ   Pivra120   version 1.2      Copyright (C) 2006-2026 Pivra developers");

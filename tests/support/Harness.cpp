@@ -1,0 +1,104 @@
+#include "support/Harness.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTest>
+
+#include "platform/Fonts.h"
+#include "platform/Random.h"
+#include "settings/SettingsFile.h"
+
+void FakeClock::SleepUntil(uint32_t tick) {
+  ++sleeps;
+  if (platform::TickDiff(tick, now) > 0) now = tick;
+}
+
+Harness::Harness() {
+  platform::InstallFontSubstitutes();
+  settings::SetSettingsDirectoryForTesting(dir_.path());
+  platform::SetClock(&clock);
+  platform::SetMessageHook([this](const platform::MessageRequest& r) {
+    messages.push_back(r);
+    if (onMessage) onMessage(r);
+  });
+  platform::SetBeepHook([this] { ++beeps; });
+}
+
+Harness::~Harness() {
+  form_.reset();
+  platform::SetClock(nullptr);
+  platform::SetMessageHook(nullptr);
+  platform::SetBeepHook(nullptr);
+  settings::SetSettingsDirectoryForTesting(QString());
+}
+
+QString Harness::IniPath() const { return settings::SettingsFilePath(); }
+
+void Harness::WriteIni(const QByteArray& bytes) const {
+  QFile f(IniPath());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the test file");
+  f.write(bytes);
+}
+
+QByteArray Harness::ReadIni() const {
+  QFile f(IniPath());
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+TStudyFrm* Harness::Open() {
+  form_ = std::make_unique<TStudyFrm>();
+  form_->show();
+  form_->activateWindow();
+  if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");
+  return form_.get();
+}
+
+void Harness::Close() {
+  if (form_) form_->close();
+  form_.reset();
+}
+
+void Harness::Press(int key, Qt::KeyboardModifiers mods) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) target = QApplication::activeWindow();
+  QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+}
+
+void Harness::QueuePress(int key, Qt::KeyboardModifiers mods) {
+  QMetaObject::invokeMethod(qApp, [key, mods] { Press(key, mods); }, Qt::QueuedConnection);
+}
+
+void Harness::Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+void Harness::QueueClick(QWidget* w) {
+  QMetaObject::invokeMethod(qApp, [w] { Click(w); }, Qt::QueuedConnection);
+}
+
+QStringList Harness::MessageTexts() const {
+  QStringList out;
+  for (const auto& m : messages) out << m.text;
+  return out;
+}
+
+FieldRecorder::FieldRecorder(QWidget* field, const FakeClock& clock) : guard_(new QObject) {
+  auto* edit = qobject_cast<QLineEdit*>(field);
+  QObject::connect(edit, &QLineEdit::textChanged, guard_.get(), [this, &clock](const QString& t) {
+    changes.push_back({clock.now, t});
+    if (onChange) onChange(t);
+  });
+}
+
+QString ButtonStates(TStudyFrm* f) {
+  QStringList parts;
+  const std::pair<const char*, QWidget*> buttons[] = {
+      {"START", f->BtnSTART}, {"ANSWER", f->BtnANSWER}, {"SUC", f->BtnSUC},
+      {"FAIL", f->BtnFAIL},   {"SET", f->BtnSET},       {"QUIT", f->BtnQUIT}};
+  for (const auto& [name, w] : buttons)
+    parts << QString::fromLatin1(name) + (w->isEnabled() ? "=on" : "=off") +
+                 (QApplication::focusWidget() == w ? "*" : "");
+  return parts.join(' ');
+}

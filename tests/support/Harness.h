@@ -1,0 +1,79 @@
+#pragma once
+// Test support: a clock that moves only when a display waits, recorded message boxes and
+// beeps, a private folder for the settings file, and keys sent the way a user sends them.
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/StudyFrm.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+class FakeClock : public platform::Clock {
+ public:
+  uint32_t now = 1000;
+  int sleeps = 0;
+  uint32_t Tick() override { return now; }
+  void SleepUntil(uint32_t tick) override;
+};
+
+struct TimedText {
+  uint32_t at;
+  QString text;
+};
+
+class Harness {
+ public:
+  Harness();
+  ~Harness();
+
+  FakeClock clock;
+  std::vector<platform::MessageRequest> messages;
+  int beeps = 0;
+  // Runs while a message box is "open" (after it has been recorded).
+  std::function<void(const platform::MessageRequest&)> onMessage;
+
+  QString Dir() const { return dir_.path(); }
+  QString IniPath() const;
+  void WriteIni(const QByteArray& bytes) const;
+  QByteArray ReadIni() const;
+
+  // Creates the window as the program does and shows it, active, with the focus where the
+  // window puts it.
+  TStudyFrm* Open();
+  // Closes the window as the title bar's close button does, and destroys it.
+  void Close();
+  TStudyFrm* form() const { return form_.get(); }
+
+  // A key pressed and released on the widget that holds the focus.
+  static void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+  // The same, but delivered with the other waiting events (as a user's key during a display).
+  static void QueuePress(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+  // A click on the control, delivered with the other waiting events.
+  static void QueueClick(QWidget* w);
+  static void Click(QWidget* w);
+
+  QStringList MessageTexts() const;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<TStudyFrm> form_;
+};
+
+// Records every text the field takes, with the clock's time.
+class FieldRecorder {
+ public:
+  FieldRecorder(QWidget* field, const FakeClock& clock);
+  std::vector<TimedText> changes;
+  // Runs after each recorded change.
+  std::function<void(const QString&)> onChange;
+
+ private:
+  std::unique_ptr<QObject> guard_;
+};
+
+// The state of the drill buttons as "on"/"off" and which one holds the focus.
+QString ButtonStates(TStudyFrm* f);

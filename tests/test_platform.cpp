@@ -1,0 +1,244 @@
+// The control layer: keys on push buttons, radio buttons, the track bar, the tick counter and
+// the code page 932 helpers.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "support/Harness.h"
+
+using namespace platform;
+
+class TestPlatform : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buttonKeys_data();
+  void buttonKeys();
+  void enterOnOtherControlsPressesNothing();
+  void radioButtonsExcludeAndFollowTabStop();
+  void radioButtonClickAndArrows();
+  void trackBarClampsAndReportsOnlyChanges();
+  void waitIsStrictlyLongerThanInterval_data();
+  void waitIsStrictlyLongerThanInterval();
+  void systemClockSleepsUntilTick();
+  void leadBytesAndByteKinds();
+  void cp932RoundTrip();
+  void titleFromExecutable_data();
+  void titleFromExecutable();
+  void messageHookReceivesTitleAndKind();
+};
+
+namespace {
+struct KeyCase {
+  int key;
+  Qt::KeyboardModifiers mods;
+  bool autoRepeat;
+  int clicks;
+};
+}  // namespace
+Q_DECLARE_METATYPE(KeyCase)
+
+void TestPlatform::buttonKeys_data() {
+  QTest::addColumn<KeyCase>("c");
+  QTest::newRow("Return") << KeyCase{Qt::Key_Return, Qt::NoModifier, false, 1};
+  QTest::newRow("keypad Enter") << KeyCase{Qt::Key_Enter, Qt::KeypadModifier, false, 1};
+  QTest::newRow("space") << KeyCase{Qt::Key_Space, Qt::NoModifier, false, 1};
+  QTest::newRow("Shift+Return") << KeyCase{Qt::Key_Return, Qt::ShiftModifier, false, 0};
+  QTest::newRow("Ctrl+Return") << KeyCase{Qt::Key_Return, Qt::ControlModifier, false, 0};
+  QTest::newRow("Alt+Return") << KeyCase{Qt::Key_Return, Qt::AltModifier, false, 0};
+  QTest::newRow("Escape") << KeyCase{Qt::Key_Escape, Qt::NoModifier, false, 0};
+  QTest::newRow("held Return") << KeyCase{Qt::Key_Return, Qt::NoModifier, true, 0};
+  QTest::newRow("held space") << KeyCase{Qt::Key_Space, Qt::NoModifier, true, 0};
+  QTest::newRow("letter") << KeyCase{Qt::Key_A, Qt::NoModifier, false, 0};
+}
+
+void TestPlatform::buttonKeys() {
+  QFETCH(KeyCase, c);
+  QWidget window;
+  auto* button = new TButton(QStringLiteral("b"), &window);
+  window.show();
+  button->setFocus();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString(), c.autoRepeat);
+  QKeyEvent release(QEvent::KeyRelease, c.key, c.mods, QString(), c.autoRepeat);
+  QApplication::sendEvent(button, &press);
+  QApplication::sendEvent(button, &release);
+  QCOMPARE(clicked.count(), c.clicks);
+}
+
+void TestPlatform::enterOnOtherControlsPressesNothing() {
+  QWidget window;
+  auto* button = new TButton(QStringLiteral("b"), &window);
+  auto* edit = new TEdit(&window);
+  auto* check = new TCheckBox(QStringLiteral("c"), &window);
+  auto* track = new TTrackBar(&window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(check), static_cast<QWidget*>(track)}) {
+    // A click gives these controls the focus although none is a tab stop.
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(QApplication::focusWidget(), w);
+    const bool checked = check->isChecked();
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(check->isChecked(), checked);
+    QCOMPARE(QApplication::focusWidget(), w);
+  }
+  QCOMPARE(clicked.count(), 0);
+}
+
+void TestPlatform::radioButtonsExcludeAndFollowTabStop() {
+  QWidget parent;
+  auto* r1 = new TRadioButton(QStringLiteral("1"), &parent);
+  auto* r2 = new TRadioButton(QStringLiteral("2"), &parent);
+  QVERIFY(!IsTabStop(r1) && !IsTabStop(r2));
+  r1->setChecked(true);
+  QVERIFY(r1->isChecked() && !r2->isChecked());
+  QVERIFY(IsTabStop(r1) && !IsTabStop(r2));
+  r2->setChecked(true);
+  QVERIFY(!r1->isChecked() && r2->isChecked());
+  QVERIFY(!IsTabStop(r1) && IsTabStop(r2));
+  // Unchecking by the program checks nothing.
+  r2->setChecked(false);
+  QVERIFY(!r1->isChecked() && !r2->isChecked());
+  QVERIFY(!IsTabStop(r1) && !IsTabStop(r2));
+}
+
+void TestPlatform::radioButtonClickAndArrows() {
+  QWidget window;
+  auto* r1 = new TRadioButton(QStringLiteral("one"), &window);
+  auto* r2 = new TRadioButton(QStringLiteral("two"), &window);
+  r1->setGeometry(0, 0, 80, 20);
+  r2->setGeometry(0, 30, 80, 20);
+  r1->setChecked(true);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(r1, Qt::LeftButton, {}, QPoint(5, 10));
+  QVERIFY(r1->isChecked());  // a click on the checked one keeps it checked
+  QTest::mouseClick(r2, Qt::LeftButton, {}, QPoint(5, 10));
+  QVERIFY(r2->isChecked() && !r1->isChecked());
+  QTest::keyClick(r2, Qt::Key_Up);
+  QVERIFY(r1->isChecked() && !r2->isChecked());
+  QCOMPARE(QApplication::focusWidget(), r1);
+}
+
+void TestPlatform::trackBarClampsAndReportsOnlyChanges() {
+  TTrackBar track(nullptr);
+  QCOMPARE(track.minimum(), 0);
+  QCOMPARE(track.maximum(), 600);
+  QCOMPARE(track.singleStep(), 1);
+  QCOMPARE(track.pageStep(), 1);
+  QCOMPARE(track.tickInterval(), 25);
+  QCOMPARE(track.tickPosition(), QSlider::TicksBelow);
+  track.SetPosition(150);
+  QSignalSpy changed(&track, &TTrackBar::Changed);
+  track.SetPosition(700);
+  QCOMPARE(track.Position(), 600);
+  QCOMPARE(changed.count(), 1);
+  track.SetPosition(700);
+  track.SetPosition(600);
+  QCOMPARE(changed.count(), 1);
+  track.SetPosition(-5);
+  QCOMPARE(track.Position(), 0);
+  QCOMPARE(changed.count(), 2);
+  track.SetPosition(0);
+  QCOMPARE(changed.count(), 2);
+}
+
+void TestPlatform::waitIsStrictlyLongerThanInterval_data() {
+  QTest::addColumn<uint>("start");
+  QTest::addColumn<int>("interval");
+  QTest::newRow("150") << 1000u << 150;
+  QTest::newRow("0 waits for the next tick") << 1000u << 0;
+  QTest::newRow("across the 32-bit wrap") << 0xFFFFFFF0u << 150;
+}
+
+void TestPlatform::waitIsStrictlyLongerThanInterval() {
+  QFETCH(uint, start);
+  QFETCH(int, interval);
+  FakeClock clock;
+  clock.now = start;
+  SetClock(&clock);
+  WaitPast(start, interval);
+  SetClock(nullptr);
+  QCOMPARE(clock.now - start, static_cast<uint32_t>(interval) + 1u);
+}
+
+void TestPlatform::systemClockSleepsUntilTick() {
+  SystemClock clock;
+  const uint32_t t0 = clock.Tick();
+  clock.SleepUntil(t0 + 20);
+  QVERIFY(TickDiff(clock.Tick(), t0) >= 20);
+  // A tick already passed returns at once.
+  clock.SleepUntil(t0);
+}
+
+void TestPlatform::leadBytesAndByteKinds() {
+  for (int b = 0; b < 256; ++b) {
+    const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    QCOMPARE(IsLeadByte(static_cast<unsigned char>(b)), expected);
+  }
+  // "あ" "ソ" (trail byte 0x5C looks like a backslash) blank "表" (trail 0x5C) "a"
+  const std::string s = ToCp932(QStringLiteral("あソ 表a"));
+  const int n = static_cast<int>(s.size());
+  const ByteKind expected[] = {ByteKind::Lead, ByteKind::Trail, ByteKind::Lead,  ByteKind::Trail,
+                               ByteKind::Single, ByteKind::Lead, ByteKind::Trail, ByteKind::Single};
+  QCOMPARE(n, 8);
+  for (int i = 0; i < n; ++i) QCOMPARE(ByteTypeAt(s.data(), n, i), expected[i]);
+  // A trail byte that lies in the lead range is still a trail byte: "ー" is 81 5B, "院" 89 40,
+  // "ぁ" 82 9F, and 0x9F is itself a lead byte value.
+  const std::string t = ToCp932(QStringLiteral("ぁぁ"));
+  QCOMPARE(static_cast<unsigned char>(t[1]), 0x9Fu);
+  QCOMPARE(ByteTypeAt(t.data(), 4, 1), ByteKind::Trail);
+  QCOMPARE(ByteTypeAt(t.data(), 4, 2), ByteKind::Lead);
+  // A lead byte with nothing after it is not read past the end.
+  QCOMPARE(ByteTypeAt(t.data(), 3, 2), ByteKind::Single);
+}
+
+void TestPlatform::cp932RoundTrip() {
+  const QString text = QStringLiteral("あきのたの かりほのいほの 天智天皇 後撰集・秋中 （）「」：々ゐゑを");
+  bool ok = false;
+  const std::string bytes = ToCp932(text, &ok);
+  QVERIFY(ok);
+  QCOMPARE(FromCp932(bytes), text);
+  QCOMPARE(ToCp932(QStringLiteral("あ")), std::string("\x82\xA0"));
+  ToCp932(QStringLiteral("😀"), &ok);
+  QVERIFY(!ok);
+}
+
+void TestPlatform::titleFromExecutable_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("program") << "/opt/pivra/Pivra120" << "Pivra120";
+  QTest::newRow("upper case with extension") << "C:/PIVRA/PIVRA120.EXE" << "Pivra120";
+  QTest::newRow("two dots") << "/x/my.prog.bin" << "my.prog";
+}
+
+void TestPlatform::titleFromExecutable() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(TitleFromExecutablePath(path), title);
+}
+
+void TestPlatform::messageHookReceivesTitleAndKind() {
+  std::vector<MessageRequest> got;
+  SetMessageHook([&](const MessageRequest& r) { got.push_back(r); });
+  ShowMessage(QStringLiteral("plain"));
+  ShowError(QStringLiteral("bad"));
+  SetMessageHook(nullptr);
+  QCOMPARE(got.size(), size_t(2));
+  QCOMPARE(got[0].title, QStringLiteral("test_platform"));
+  QCOMPARE(got[0].kind, MessageKind::Plain);
+  QCOMPARE(got[1].text, QStringLiteral("bad"));
+  QCOMPARE(got[1].kind, MessageKind::Error);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -1,0 +1,345 @@
+// The window as laid out, its keyboard and focus rules, and its two views.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "support/Harness.h"
+
+class TestWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layout_data();
+  void layout();
+  void windowAndFonts();
+  void stateAtFirstDisplay();
+  void enterAtStartStartsTheDrill();
+  void modifiedEnterEscapeAndHeldKeysPressNothing_data();
+  void modifiedEnterEscapeAndHeldKeysPressNothing();
+  void enterAfterClickingAnEditFieldDoesNothing();
+  void tabVisitsOnlyEnabledDrillButtons();
+  void settingsViewTabStops();
+  void viewSwitchKeepsSize();
+  void aboutInBothViews();
+  void quitButtonClosesLikeTheCloseButton();
+  void screenshot();
+};
+
+namespace {
+struct Row {
+  const char* name;
+  const char* parent;
+  QRect geometry;
+  QString text;
+  QString hint;
+  bool visible;
+  bool enabled;
+  bool tabStop;
+};
+}  // namespace
+Q_DECLARE_METATYPE(Row)
+
+static QString Text(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  return QString();
+}
+
+void TestWindow::layout_data() {
+  QTest::addColumn<Row>("row");
+  const QString startHint =
+      QStringLiteral("このボタンを押して始めます。下の句が分かったら、すぐエンターキーを押して下さい。");
+  const Row rows[] = {
+      {"Label2", "form", {256, 7, 30, 15}, "出題", "", true, true, false},
+      {"Label3", "form", {368, 7, 30, 15}, "正解", "", true, true, false},
+      {"LblYOMIBITO", "form", {16, 177, 4, 13}, "", "", true, true, false},
+      {"ImgICON", "form", {510, 5, 32, 32}, "", texts::IconHint(), true, true, false},
+      {"LblPgTitle", "form", {126, 18, 260, 12}, "ピヴラ   Pivra120   ver.1.2    (2006/08/01)", "", false, true, false},
+      {"LblCopyright", "form", {160, 46, 206, 12}, texts::MakersNotice(), "", false, true, false},
+      {"LblYomijun", "form", {488, 60, 4, 12}, "", "", true, true, false},
+      {"LblOnInit", "form", {226, 120, 80, 12}, "初期化中．．．．", "", false, true, false},
+      {"EdtKAMI", "form", {8, 50, 473, 29}, "[開始]を押してください。", "", true, true, false},
+      {"EdtSHIMO", "form", {8, 90, 473, 29}, "", "", true, true, false},
+      {"BtnQUIT", "form", {455, 213, 89, 25}, "終了", "終了します", true, true, false},
+      {"BtnSTART", "form", {16, 4, 97, 33}, "開始", startHint, true, true, true},
+      {"BtnANSWER", "form", {30, 207, 108, 32}, "下の句", "下の句を表示します。", true, false, true},
+      {"EdtCOUNT", "form", {296, 4, 49, 23}, "0", "", true, true, false},
+      {"BtnSUC", "form", {174, 207, 108, 32}, "正  解 ", "当たっていたらこのボタンを押します", true, false, true},
+      {"EdtSUC", "form", {408, 4, 49, 23}, "0", "", true, true, false},
+      {"BtnFAIL", "form", {318, 207, 108, 32}, "はずれ", "はずれていたらこのボタンを押します", true, false, true},
+      {"EdtROUND", "form", {136, 4, 91, 23}, "", "", true, true, false},
+      {"BtnSET", "form", {455, 181, 89, 25}, "設定", "いろいろな設定をします", true, true, false},
+      {"PnlConfig", "form", {5, 248, 540, 140}, "", "", false, true, false},
+      {"Pnlimi", "form", {8, 131, 537, 40}, "", "", true, true, false},
+      {"Label1", "PnlConfig", {273, 13, 29, 12}, "ミリ秒", "ひと文字ずつ表示する間隔です", true, true, false},
+      {"Label4", "PnlConfig", {16, 12, 45, 12}, "詠む速さ", "文字を表示するスピードを調節します", true, true, false},
+      {"TrackBar1", "PnlConfig", {68, 8, 150, 22}, "",
+       "文字を表示するスピードを調節します。つまみを左右に動かしてください", true, true, false},
+      {"EdtINTERVAL", "PnlConfig", {226, 9, 39, 21}, "150", "ひと文字ずつ表示する間隔です", true, true, false},
+      {"PnlDivision", "PnlConfig", {334, 10, 95, 87}, "", "", true, true, false},
+      {"CbUta1", "PnlDivision", {8, 6, 80, 14}, "1-25首", "1首から25首だけを出題します", true, true, false},
+      {"CbUta2", "PnlDivision", {8, 26, 80, 14}, "26-50首", "26首から50首だけを出題します", true, true, false},
+      {"CbUta3", "PnlDivision", {8, 46, 80, 14}, "51-75首", "51首から75首だけを出題します", true, true, false},
+      {"CbUta4", "PnlDivision", {8, 66, 80, 14}, "76-100首", "76首から100首だけを出題します", true, true, false},
+      {"BtnCLEAR", "PnlConfig", {30, 53, 90, 26}, "初期化する",
+       "全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）", true, true, false},
+      {"CbSavePref", "PnlConfig", {150, 38, 153, 18}, "正解結果を記録する", "正解・不正解を設定ファイルに保存します",
+       true, true, false},
+      {"BtnOK", "PnlConfig", {450, 38, 75, 26}, "OK", "設定を保存します", true, true, false},
+      {"BtnCANCEL", "PnlConfig", {450, 76, 75, 26}, "Cancel", "設定を保存しません", true, true, false},
+      {"CbDispImi", "PnlConfig", {150, 59, 153, 17}, "歌の意味を表示する", "歌の意味を表示します", true, true, false},
+      {"CbDispAuthor", "PnlConfig", {150, 80, 153, 17}, "作者を表示する",
+       "作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します", true, true, false},
+      {"RadioGroup1", "PnlConfig", {60, 102, 370, 33}, "", "", true, true, false},
+      {"RadioButton1", "PnlConfig", {75, 112, 118, 17}, "上の句から読む",
+       "通常の詠み方（上の句から下の句を当てます）", true, true, true},
+      {"RadioButton2", "PnlConfig", {238, 112, 160, 17}, "下の句から読む（逆順）",
+       "逆の詠み方（下の句から上の句を当てます）", true, true, false},
+      {"LblImi", "Pnlimi", {6, 6, 4, 12}, "", "", true, true, false},
+      {"Lblimi2", "Pnlimi", {6, 22, 4, 12}, "", "", true, true, false},
+  };
+  for (const Row& r : rows) QTest::newRow(r.name) << r;
+}
+
+namespace {
+QWidget* Control(TStudyFrm* f, const char* name) {
+  const std::pair<const char*, QWidget*> all[] = {
+      {"Label2", f->Label2}, {"Label3", f->Label3}, {"LblYOMIBITO", f->LblYOMIBITO}, {"ImgICON", f->ImgICON},
+      {"LblPgTitle", f->LblPgTitle}, {"LblCopyright", f->LblCopyright}, {"LblYomijun", f->LblYomijun},
+      {"LblOnInit", f->LblOnInit}, {"EdtKAMI", f->EdtKAMI}, {"EdtSHIMO", f->EdtSHIMO}, {"BtnQUIT", f->BtnQUIT},
+      {"BtnSTART", f->BtnSTART}, {"BtnANSWER", f->BtnANSWER}, {"EdtCOUNT", f->EdtCOUNT}, {"BtnSUC", f->BtnSUC},
+      {"EdtSUC", f->EdtSUC}, {"BtnFAIL", f->BtnFAIL}, {"EdtROUND", f->EdtROUND}, {"BtnSET", f->BtnSET},
+      {"PnlConfig", f->PnlConfig}, {"Pnlimi", f->Pnlimi}, {"Label1", f->Label1}, {"Label4", f->Label4},
+      {"TrackBar1", f->TrackBar1}, {"EdtINTERVAL", f->EdtINTERVAL}, {"PnlDivision", f->PnlDivision},
+      {"CbUta1", f->CbUta1}, {"CbUta2", f->CbUta2}, {"CbUta3", f->CbUta3}, {"CbUta4", f->CbUta4},
+      {"BtnCLEAR", f->BtnCLEAR}, {"CbSavePref", f->CbSavePref}, {"BtnOK", f->BtnOK}, {"BtnCANCEL", f->BtnCANCEL},
+      {"CbDispImi", f->CbDispImi}, {"CbDispAuthor", f->CbDispAuthor}, {"RadioGroup1", f->RadioGroup1},
+      {"RadioButton1", f->RadioButton1}, {"RadioButton2", f->RadioButton2}, {"LblImi", f->LblImi},
+      {"Lblimi2", f->Lblimi2}, {"form", f}};
+  for (const auto& [n, w] : all)
+    if (qstrcmp(n, name) == 0) return w;
+  return nullptr;
+}
+}  // namespace
+
+void TestWindow::layout() {
+  QFETCH(Row, row);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QWidget* w = Control(f, row.name);
+  QVERIFY(w);
+  QCOMPARE(w->parentWidget(), Control(f, row.parent));
+  QCOMPARE(w->geometry(), row.geometry);
+  QCOMPARE(Text(w), row.text);
+  QCOMPARE(w->toolTip(), row.hint);
+  QCOMPARE(!w->isHidden(), row.visible);
+  QCOMPARE(w->isEnabled(), row.enabled);
+  QCOMPARE(platform::IsTabStop(w), row.tabStop);
+}
+
+void TestWindow::windowAndFonts() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QCOMPARE(f->windowTitle(), QStringLiteral("ピヴラ   version 1.2"));
+  QCOMPARE(f->size(), QSize(551, 245));
+  QCOMPARE(f->minimumSize(), f->maximumSize());  // fixed
+  QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
+  QVERIFY(!f->windowIcon().isNull());
+  QCOMPARE(f->ImgICON->pixmap().size(), QSize(32, 32));
+  // 41 controls, all children of the window.
+  QCOMPARE(f->findChildren<QWidget*>().size(), 41);
+  const std::tuple<QWidget*, QString, int, QString> fonts[] = {
+      {f->Label2, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},  {f->EdtROUND, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},
+      {f->BtnSTART, "ＭＳ Ｐゴシック", 13, "IPAPGothic"}, {f->EdtINTERVAL, "ＭＳ Ｐゴシック", 13, "IPAPGothic"},
+      {f->EdtKAMI, "ＭＳ 明朝", 21, "IPAMincho"},         {f->LblYOMIBITO, "ＭＳ Ｐ明朝", 13, "IPAPMincho"},
+      {f->CbUta1, "ＭＳ Ｐゴシック", 12, "IPAPGothic"},  {f->BtnOK, "ＭＳ Ｐゴシック", 12, "IPAPGothic"}};
+  for (const auto& [w, face, px, real] : fonts) {
+    QCOMPARE(w->font().family(), face);
+    QCOMPARE(w->font().pixelSize(), px);
+    QCOMPARE(QFontInfo(w->font()).family(), real);
+  }
+}
+
+void TestWindow::stateAtFirstDisplay() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("[開始]を押してください。"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
+  QVERIFY(f->EdtROUND->text().isEmpty() && f->EdtSHIMO->text().isEmpty());
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  QVERIFY(f->PnlConfig->isHidden());
+}
+
+void TestWindow::enterAtStartStartsTheDrill() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("1"));
+  QVERIFY(!f->BtnSTART->isEnabled());
+}
+
+void TestWindow::modifiedEnterEscapeAndHeldKeysPressNothing_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("mods");
+  QTest::addColumn<bool>("held");
+  QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+  QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+  QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+  QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << false;
+  QTest::newRow("held Enter") << int(Qt::Key_Return) << 0 << true;
+}
+
+void TestWindow::modifiedEnterEscapeAndHeldKeysPressNothing() {
+  QFETCH(int, key);
+  QFETCH(int, mods);
+  QFETCH(bool, held);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods), QString(), held);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(mods), QString(), held);
+  QApplication::sendEvent(QApplication::focusWidget(), &press);
+  QApplication::sendEvent(QApplication::focusWidget(), &release);
+  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QVERIFY(f->BtnSTART->isEnabled());
+  QVERIFY(h.messages.empty());
+}
+
+void TestWindow::enterAfterClickingAnEditFieldDoesNothing() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  for (QWidget* field : {static_cast<QWidget*>(f->EdtKAMI), static_cast<QWidget*>(f->EdtCOUNT)}) {
+    h.Click(field);
+    QCOMPARE(QApplication::focusWidget(), field);
+    h.Press(Qt::Key_Return);
+    h.Press(Qt::Key_Space);
+    QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  }
+  // Tab brings the focus back to a push button, and Enter works again.
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+}
+
+void TestWindow::tabVisitsOnlyEnabledDrillButtons() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  // S0: the start button is the only enabled tab stop.
+  for (int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+    h.Press(key);
+    QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
+  }
+  h.Press(Qt::Key_Return);  // the question is shown in full: answer, correct and wrong enabled
+  QCOMPARE(QApplication::focusWidget(), f->BtnANSWER);
+  QVERIFY(f->BtnSET->isEnabled() && f->BtnQUIT->isEnabled());
+  QList<QWidget*> forward, backward;
+  for (int i = 0; i < 6; ++i) {
+    h.Press(Qt::Key_Tab);
+    forward << QApplication::focusWidget();
+  }
+  for (int i = 0; i < 3; ++i) {
+    h.Press(Qt::Key_Tab, Qt::ShiftModifier);
+    backward << QApplication::focusWidget();
+  }
+  const QList<QWidget*> cycle{f->BtnSUC, f->BtnFAIL, f->BtnANSWER, f->BtnSUC, f->BtnFAIL, f->BtnANSWER};
+  QCOMPARE(forward, cycle);
+  QCOMPARE(backward, (QList<QWidget*>{f->BtnFAIL, f->BtnSUC, f->BtnANSWER}));
+}
+
+void TestWindow::settingsViewTabStops() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Click(f->BtnSET);
+  QCOMPARE(QApplication::focusWidget(), f->BtnOK);
+  QVERIFY(!platform::IsTabStop(f->RadioButton1) && !platform::IsTabStop(f->RadioButton2));
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f->BtnCANCEL);
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f->BtnOK);
+  // Choosing the other radio button makes it a tab stop again.
+  h.Click(f->RadioButton2);
+  QVERIFY(platform::IsTabStop(f->RadioButton2) && !platform::IsTabStop(f->RadioButton1));
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f->BtnOK);
+  h.Press(Qt::Key_Tab);
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), f->RadioButton2);
+  // Enter on a check box does nothing.
+  h.Click(f->CbDispImi);
+  QVERIFY(!f->CbDispImi->isChecked());
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->CbDispImi->isChecked());
+  QVERIFY(f->PnlConfig->isVisible());
+}
+
+void TestWindow::viewSwitchKeepsSize() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  const QSize size = f->size();
+  const QList<QWidget*> drill{f->BtnSTART, f->EdtROUND, f->Label2,      f->Label3,    f->EdtCOUNT, f->EdtSUC,
+                              f->EdtKAMI,  f->EdtSHIMO, f->Pnlimi,      f->LblYOMIBITO, f->BtnANSWER, f->BtnSUC,
+                              f->BtnFAIL,  f->BtnSET,   f->BtnQUIT,     f->LblYomijun};
+  h.Click(f->BtnSET);
+  QCOMPARE(f->size(), size);
+  for (QWidget* w : drill) QVERIFY(!w->isVisible());
+  QVERIFY(f->PnlConfig->isVisible() && f->LblPgTitle->isVisible() && f->LblCopyright->isVisible());
+  QCOMPARE(f->PnlConfig->pos(), QPoint(5, 101));
+  QVERIFY(f->ImgICON->isVisible());
+  // The settings panel fits in the client area.
+  QVERIFY(f->PnlConfig->geometry().bottom() < f->height());
+  h.Click(f->BtnCANCEL);
+  QCOMPARE(f->size(), size);
+  for (QWidget* w : drill) QVERIFY(w->isVisible());
+  QVERIFY(!f->PnlConfig->isVisible() && !f->LblPgTitle->isVisible() && !f->LblCopyright->isVisible());
+  QCOMPARE(f->PnlConfig->pos(), QPoint(5, 248));
+  // Cancel sets no focus and changes no enabled state.
+  QCOMPARE(ButtonStates(f).remove('*'), QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+}
+
+void TestWindow::aboutInBothViews() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Click(f->ImgICON);
+  h.Click(f->BtnSET);
+  h.Click(f->ImgICON);
+  QCOMPARE(h.messages.size(), size_t(2));
+  for (const auto& m : h.messages) {
+    QCOMPARE(m.text, texts::AboutText());
+    QCOMPARE(m.kind, platform::MessageKind::Plain);
+    QCOMPARE(m.title, QStringLiteral("test_window"));
+  }
+  QVERIFY(texts::AboutText().contains(QStringLiteral("ピヴラ")));
+  QVERIFY(texts::AboutText().contains(QStringLiteral("Pivra120")));
+  QVERIFY(texts::AboutText().contains(QStringLiteral("1.2")));
+  QVERIFY(texts::AboutText().contains(QStringLiteral("2006-2026")));
+  QVERIFY(f->PnlConfig->isVisible());  // the about box changes nothing
+}
+
+void TestWindow::quitButtonClosesLikeTheCloseButton() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Click(f->BtnQUIT);
+  QVERIFY(f->IsClosed());
+  QVERIFY(!f->isVisible());
+  QVERIFY(h.ReadIni().startsWith("[Pivra100]\r\nSavePref=1\r\n"));
+}
+
+void TestWindow::screenshot() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  const QString dir = qEnvironmentVariable("PIVRA_ARTIFACTS", QDir::tempPath());
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(f->grab().save(dir + "/window-drill.png"));
+  h.Click(f->BtnSET);
+  QVERIFY(f->grab().save(dir + "/window-settings.png"));
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
