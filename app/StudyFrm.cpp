@@ -56,6 +56,9 @@ void TStudyFrm::closeEvent(QCloseEvent* e) {
 bool TStudyFrm::focusNextPrevChild(bool next) {
   const int n = static_cast<int>(tabChain_.size());
   if (n == 0) return false;
+  // A focused control that is being disabled or hidden gives the focus back to the window
+  // itself rather than to some other button that Enter would then press.
+  if (QWidget* f = focusWidget(); f && f != this && (!f->isEnabled() || !f->isVisibleTo(this))) return false;
   int at = -1;
   if (QWidget* f = focusWidget())
     for (int i = 0; i < n; ++i)

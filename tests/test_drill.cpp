@@ -1,5 +1,510 @@
-// placeholder
+// The drill on the real window: the paced display, the states of the buttons, early answers,
+// overtaken displays, rounds and the lines about a poem.
+#include <QApplication>
+#include <QFile>
+#include <QSet>
 #include <QTest>
-class TestDrill : public QObject { Q_OBJECT };
+
+#include "drill/Progress.h"
+#include "platform/Cp932.h"
+#include "settings/Settings.h"
+#include "support/Harness.h"
+
+class TestDrill : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void schedule_data();
+  void schedule();
+  void states_data();
+  void states();
+  void earlyAnswer();
+  void answerAfterCompleteQuestionFocusesWrong();
+  void judgementDuringResumedQuestion();
+  void settingsDuringResumedQuestion_data();
+  void settingsDuringResumedQuestion();
+  void closeDuringDisplay();
+  void wholeRoundByEnterAskesEveryPoemOnce();
+  void wrongPoemsComeBack();
+  void countersWithEarlierResults();
+  void wellDoneAndRestart();
+  void roundLimit();
+  void reverseOrder();
+  void authorLine_data();
+  void authorLine();
+  void displayOptionsOff();
+  void oneLineParaphrase();
+};
+
+namespace {
+
+QString Verse(const ShortString<40>& s) { return platform::FromCp932(s.Str()); }
+
+// Starts a drill in which only poem n can be drawn.
+TStudyFrm* OpenOnPoem(Harness& h, int n, const std::vector<std::pair<QString, QString>>& extra = {}) {
+  h.WriteIni(IniWithOnlyPoem(n, extra));
+  return h.Open();
+}
+
+}  // namespace
+
+void TestDrill::schedule_data() {
+  QTest::addColumn<int>("interval");
+  QTest::newRow("150") << 150;
+  QTest::newRow("50") << 50;
+  QTest::newRow("0") << 0;
+  QTest::newRow("600") << 600;
+}
+
+void TestDrill::schedule() {
+  QFETCH(int, interval);
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 1, {{"Interval", QString::number(interval)}});
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  const uint32_t t0 = h.clock.now;
+  h.Press(Qt::Key_Return);
+  const QString verse = QStringLiteral("あきのたの かりほのいほの とまをあらみ");
+  // The field is cleared, then grows by one whole character per change.
+  QCOMPARE(kami.changes.front().text, QString());
+  kami.changes.erase(kami.changes.begin());
+  QCOMPARE(int(kami.changes.size()), int(verse.size()));
+  const int64_t I = interval;
+  int64_t expected = t0;
+  for (int i = 0; i < verse.size(); ++i) {
+    QCOMPARE(kami.changes[i].text, verse.left(i + 1));
+    // One interval per character; the character after a phrase break waits four more.
+    expected += I + 1 + ((i > 0 && verse[i - 1] == ' ') ? 3 * I : 0);
+    QCOMPARE(int64_t(kami.changes[i].at), expected);
+  }
+  if (interval == 150) {
+    QCOMPARE(kami.changes[0].at - t0, 151u);        // first kana just over Interval
+    QCOMPARE(kami.changes[5].at - kami.changes[4].at, 151u);  // the blank
+    QCOMPARE(kami.changes[6].at - kami.changes[5].at, 601u);  // "か" after the pause
+  }
+  // The end steps come one interval after the last character, at the wait on its trail byte.
+  QCOMPARE(int64_t(h.clock.now), expected + I + 1);
+  QCOMPARE(f->EdtKAMI->text(), verse);
+  QVERIFY(f->EdtSHIMO->text().isEmpty());
+}
+
+namespace {
+
+enum class Step { Start, Answer, EarlyAnswer };
+
+struct StateCase {
+  const char* label;      // where the snapshot is taken
+  QString buttons;        // expected ButtonStates
+};
+
+// Drives the drill to the named state with keys and clicks, and returns the snapshot taken
+// there: buttons, then the question and answer fields' fill ("empty", "part", "full").
+QString Reach(Harness& h, const QString& state) {
+  TStudyFrm* f = h.Open();
+  QString snap;
+  auto fill = [](const QString& text, const QString& full) {
+    return text.isEmpty() ? "empty" : text == full ? "full" : "part";
+  };
+  auto take = [&] {
+    if (!snap.isEmpty()) return;
+    const TKaruta& k = Karuta[UtaNo];
+    snap = ButtonStates(f) + " | " + fill(f->EdtKAMI->text(), Verse(k.Kami)) + " " +
+           fill(f->EdtSHIMO->text(), Verse(k.Shimo));
+  };
+  if (state == "S0") {
+    take();
+    return snap;
+  }
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  FieldRecorder shimo(f->EdtSHIMO, h.clock);
+  const bool later = state.endsWith("later");
+  bool armed = !later;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() != 3 || !armed) return;
+    if (state.startsWith("S1")) take();
+    if (state == "S3 early" || state == "S5" || state == "S6") h.QueuePress(Qt::Key_Return);
+  };
+  shimo.onChange = [&](const QString& t) {
+    if (t.size() == 2 && state.startsWith("S3")) take();
+  };
+  kami.onChange = [&, first = kami.onChange](const QString& t) {
+    first(t);
+    if (state == "S5" && t.size() == 5 && f->EdtSHIMO->text() == Verse(Karuta[UtaNo].Shimo)) take();
+  };
+  h.Press(Qt::Key_Return);  // start
+  if (later) {
+    armed = true;
+    h.Press(Qt::Key_Return);  // the answer
+    h.Press(Qt::Key_Return);  // wrong: the next poem
+  }
+  if (state == "S2" || state == "S1 first" || state == "S1 later") take();
+  if (state == "S3" || state == "S4") h.Press(Qt::Key_Return);
+  take();
+  return snap;
+}
+
+}  // namespace
+
+void TestDrill::states_data() {
+  QTest::addColumn<QString>("state");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("S0 waiting") << "S0" << "START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on | part empty";
+  QTest::newRow("S1 first poem") << "S1 first" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
+  QTest::newRow("S1 later poem") << "S1 later" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=off | part empty";
+  QTest::newRow("S2 question shown") << "S2" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
+  QTest::newRow("S3 after S2") << "S3" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
+  QTest::newRow("S3 early answer") << "S3 early" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | part part";
+  QTest::newRow("S4 answer shown") << "S4" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
+  QTest::newRow("S5 question resuming") << "S5" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | part full";
+  QTest::newRow("S6 after early answer") << "S6" << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
+}
+
+void TestDrill::states() {
+  QFETCH(QString, state);
+  QFETCH(QString, expected);
+  Harness h;
+  QString got = Reach(h, state);
+  if (state == "S0") got.replace("| part empty", "| part empty");  // the prompt is not a verse
+  QCOMPARE(got, expected);
+  if (state == "S0") QCOMPARE(h.form()->EdtKAMI->text(), texts::StartPrompt());
+}
+
+void TestDrill::earlyAnswer() {
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 2);
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  FieldRecorder shimo(f->EdtSHIMO, h.clock);
+  uint32_t answeredAt = 0;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() == 4) h.QueuePress(Qt::Key_Return);
+  };
+  shimo.onChange = [&](const QString& t) {
+    if (t.size() == 1) answeredAt = h.clock.now;
+  };
+  h.Press(Qt::Key_Return);
+  const QString upper = QStringLiteral("はるすぎて なつきにけらし しろたへの");
+  const QString lower = QStringLiteral("ころもほすてふ あまのかぐやま");
+  QVERIFY(answeredAt > 0);
+  // The whole answer and its lines come between the question's 4th and 5th characters.
+  uint32_t answerDone = shimo.changes.back().at;
+  QCOMPARE(shimo.changes.back().text, lower);
+  int before = 0;
+  for (const auto& c : kami.changes) before += c.at <= answerDone ? 1 : 0;
+  QCOMPARE(before, 5);  // cleared + 4 characters
+  QCOMPARE(f->EdtKAMI->text(), upper);
+  QCOMPARE(f->EdtSHIMO->text(), lower);
+  QVERIFY(!f->LblImi->text().isEmpty());
+  QVERIFY(f->LblYOMIBITO->text().startsWith(QStringLiteral("持統天皇")));
+  // The question goes on at once after the answer's end steps, then at its pace.
+  QCOMPARE(kami.changes[5].at, answerDone + 151);
+  QCOMPARE(kami.changes[6].at, answerDone + 151 + 151);
+  QCOMPARE(QApplication::focusWidget(), f->BtnSUC);
+  QVERIFY(!f->BtnANSWER->isEnabled());
+  QVERIFY(f->BtnSUC->isEnabled() && f->BtnFAIL->isEnabled() && f->BtnSET->isEnabled() && f->BtnQUIT->isEnabled());
+}
+
+void TestDrill::answerAfterCompleteQuestionFocusesWrong() {
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 2);
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("ころもほすてふ あまのかぐやま"));
+  QVERIFY(!f->BtnANSWER->isEnabled());
+}
+
+void TestDrill::judgementDuringResumedQuestion() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  int cards = 0;
+  int first = 0;
+  bool judged = false;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() == 1) {
+      ++cards;
+      if (cards == 1) first = UtaNo;
+    }
+    if (cards == 1 && t.size() == 2) h.QueuePress(Qt::Key_Return);  // early answer
+    // Resumed question (S5): the correct button is enabled; judge at once.
+    if (cards == 1 && !judged && t.size() == 3 && f->BtnSUC->isEnabled()) {
+      judged = true;
+      h.QueueClick(f->BtnSUC);
+    }
+  };
+  h.Press(Qt::Key_Return);
+  QVERIFY(judged);
+  QCOMPARE(cards, 2);
+  QVERIFY(UtaNo != first);
+  QCOMPARE(UtaStatusA[first].Correct, uint8_t(1));
+  // The new question stands alone in its field and ended normally (S2).
+  QCOMPARE(f->EdtKAMI->text(), Verse(Karuta[UtaNo].Kami));
+  QVERIFY(f->EdtSHIMO->text().isEmpty());
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("2"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("1"));
+  // No character of the first verse was appended after the new question began.
+  bool second = false;
+  for (const auto& c : kami.changes) {
+    if (second) QVERIFY(Verse(Karuta[UtaNo].Kami).startsWith(c.text));
+    if (c.text.isEmpty() && !second && &c != &kami.changes.front()) second = true;
+  }
+}
+
+void TestDrill::settingsDuringResumedQuestion_data() {
+  QTest::addColumn<bool>("reset");
+  QTest::newRow("OK") << false;
+  QTest::newRow("reset") << true;
+}
+
+void TestDrill::settingsDuringResumedQuestion() {
+  QFETCH(bool, reset);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  bool opened = false;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() == 2 && f->BtnANSWER->isEnabled()) h.QueuePress(Qt::Key_Return);
+    if (!opened && t.size() == 3 && f->BtnSET->isEnabled()) {
+      opened = true;
+      h.QueueClick(f->BtnSET);
+      h.QueueClick(reset ? f->BtnCLEAR : f->BtnOK);
+    }
+  };
+  h.Press(Qt::Key_Return);
+  QVERIFY(opened);
+  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QVERIFY(f->EdtSHIMO->text().isEmpty());
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  QVERIFY(f->EdtKAMI->isVisible());
+}
+
+void TestDrill::closeDuringDisplay() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (t.size() != 3) return;
+    // Two close requests and, between them, the saved file removed: the second must not save.
+    QMetaObject::invokeMethod(f, [f] { f->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(f, [&h] { QFile::remove(h.IniPath()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(f, [f] { f->close(); }, Qt::QueuedConnection);
+  };
+  const uint32_t before = h.clock.now;
+  h.Press(Qt::Key_Return);
+  QVERIFY(f->IsClosed());
+  QVERIFY(!f->isVisible());
+  QCOMPARE(f->EdtKAMI->text().size(), 3);   // the display stopped where the close came
+  QVERIFY(h.clock.now - before < 3 * 151 + 152);
+  QVERIFY(!QFile::exists(h.IniPath()));
+}
+
+void TestDrill::wholeRoundByEnterAskesEveryPoemOnce() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  QList<int> asked;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() == 1) asked << UtaNo;
+  };
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
+  for (int i = 1; i <= 100; ++i) {
+    QCOMPARE(f->EdtCOUNT->text(), QString::number(i));
+    h.Press(Qt::Key_Return);  // answer
+    QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+    h.Press(Qt::Key_Return);  // wrong
+  }
+  QCOMPARE(h.MessageTexts(), QStringList{QStringLiteral("　　　　　詠み終えました。　　　　　")});
+  QCOMPARE(h.beeps, 0);
+  QCOMPARE(asked.size(), 100);
+  QCOMPARE(QSet<int>(asked.begin(), asked.end()).size(), 100);
+  QList<int> sorted = asked;
+  std::sort(sorted.begin(), sorted.end());
+  QVERIFY(asked != sorted);  // drawn in random order
+  // Back to waiting, all wrong: nothing counts.
+  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
+}
+
+void TestDrill::wrongPoemsComeBack() {
+  Harness h;
+  h.WriteIni(IniWith({{"Uta2", "0"}, {"Uta3", "0"}, {"Uta4", "0"}}));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  QList<int> asked;
+  kami.onChange = [&](const QString& t) {
+    if (t.size() == 1) asked << UtaNo;
+  };
+  h.Press(Qt::Key_Return);
+  for (int i = 0; i < 25; ++i) {
+    h.Press(Qt::Key_Return);  // answer
+    if (UtaNo % 2)
+      h.Click(f->BtnSUC);
+    else
+      h.Press(Qt::Key_Return);
+  }
+  QCOMPARE(asked.size(), 25);
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("13"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("13"));
+  asked.clear();
+  h.Press(Qt::Key_Return);  // round 2
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第二回"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("14"));
+  for (int i = 0; i < 12; ++i) {
+    QVERIFY2(UtaNo % 2 == 0, "a poem judged correct came back");
+    h.Press(Qt::Key_Return);
+    h.Press(Qt::Key_Return);
+  }
+  QCOMPARE(asked.size(), 12);
+  QCOMPARE(QSet<int>(asked.begin(), asked.end()).size(), 12);
+  // Correct poems stay done in the reading order they were judged in only.
+  for (int n = 1; n <= 25; ++n) {
+    QCOMPARE(UtaStatusA[n].Correct, uint8_t(n % 2));
+    QCOMPARE(UtaStatusB[n].Correct, uint8_t(0));
+    QCOMPARE(UtaStatusB[n].Asked, uint8_t(0));
+  }
+}
+
+void TestDrill::countersWithEarlierResults() {
+  Harness h;
+  std::vector<std::pair<QString, QString>> keys;
+  for (int n = 1; n <= 30; ++n) keys.emplace_back(QStringLiteral("A%1").arg(n), "1");
+  h.WriteIni(IniWith(keys));
+  TStudyFrm* f = h.Open();
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
+  QCOMPARE(SucCount, 30);
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("30"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("31"));
+  QVERIFY(UtaNo > 30);
+}
+
+void TestDrill::wellDoneAndRestart() {
+  Harness h;
+  std::vector<std::pair<QString, QString>> keys{{"B5", "1"}, {"Round", "3"}};
+  for (int n = 1; n <= 60; ++n) keys.emplace_back(QStringLiteral("A%1").arg(n), "1");
+  h.WriteIni(IniWith(keys));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("60"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("61"));
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第四回"));
+  for (int i = 0; i < 40; ++i) {
+    QVERIFY(UtaNo > 60);
+    h.Press(Qt::Key_Return);
+    h.Click(f->BtnSUC);
+  }
+  QCOMPARE(h.beeps, 1);
+  QCOMPARE(h.MessageTexts(), QStringList{QStringLiteral("　　　　　詠み終えました。よく出来ました。　　　　　")});
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("100"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("100"));
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第四回"));
+  QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
+  h.messages.clear();
+  h.Press(Qt::Key_Return);
+  QCOMPARE(h.MessageTexts(), QStringList{QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　")});
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("1"));
+  QCOMPARE(UtaStatusB[5].Correct, uint8_t(0));  // the other reading order is cleared too
+  QCOMPARE(RoundNo, 1);
+}
+
+void TestDrill::roundLimit() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(7, {{"Round", "99"}}));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第百回"));
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);  // wrong: round over
+  QCOMPARE(RoundNo, 100);
+  h.messages.clear();
+  h.Press(Qt::Key_Return);
+  QCOMPARE(h.MessageTexts(),
+           QStringList{QStringLiteral("100回目が終わりました。やり直す時は設定を押して初期化してください")});
+  QVERIFY(f->EdtKAMI->text().isEmpty());
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("24"));
+  QCOMPARE(RoundNo, 100);
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  // The limit comes first even when every poem is done.
+  h.Click(f->BtnSET);
+  h.Click(f->BtnCANCEL);
+  UtaStatusA[7].Correct = UtaStatusA[7].Asked = 1;
+  h.messages.clear();
+  h.Click(f->BtnSTART);
+  QCOMPARE(h.messages.size(), size_t(1));
+  QVERIFY(h.messages[0].text.startsWith(QStringLiteral("100回目")));
+}
+
+void TestDrill::reverseOrder() {
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 1, {{"Yomijun", "0"}});
+  QCOMPARE(f->LblYomijun->text(), QStringLiteral("下の句"));
+  QCOMPARE(f->BtnANSWER->text(), QStringLiteral("上の句"));
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("わがころもでは つゆにぬれつつ"));
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("あきのたの かりほのいほの とまをあらみ"));
+  h.Click(f->BtnSUC);
+  QCOMPARE(UtaStatusB[1].Correct, uint8_t(1));
+  QCOMPARE(UtaStatusA[1].Correct, uint8_t(0));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("25"));
+  QCOMPARE(h.beeps, 1);
+}
+
+void TestDrill::authorLine_data() {
+  QTest::addColumn<int>("poem");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("1") << 1 << "天智天皇  (1)   出典：後撰集・秋中";
+  QTest::newRow("2") << 2 << "持統天皇  (2)   出典：新古今集・夏   [姫様]";
+  QTest::newRow("8") << 8 << "喜撰法師  (8)   出典：古今集・雑下   [坊主]";
+}
+
+void TestDrill::authorLine() {
+  QFETCH(int, poem);
+  QFETCH(QString, line);
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, poem);
+  h.Press(Qt::Key_Return);
+  QVERIFY(f->LblYOMIBITO->text().isEmpty());
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->LblYOMIBITO->text(), line);
+  QCOMPARE(f->LblImi->text(), platform::FromCp932(Karuta[poem].Imi1.Str()));
+  QCOMPARE(f->LblImi->toolTip(), f->LblImi->text());
+  QCOMPARE(f->Lblimi2->text(), platform::FromCp932(Karuta[poem].Imi2.Str()));
+  QCOMPARE(f->Lblimi2->toolTip(), f->Lblimi2->text());
+}
+
+void TestDrill::displayOptionsOff() {
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 2, {{"Imi", "0"}, {"Sakusha", "0"}});
+  QVERIFY(f->Pnlimi->isHidden() && f->LblYOMIBITO->isHidden());
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->EdtSHIMO->text().isEmpty());
+  for (QLabel* l : {static_cast<QLabel*>(f->LblImi), static_cast<QLabel*>(f->Lblimi2),
+                    static_cast<QLabel*>(f->LblYOMIBITO)}) {
+    QVERIFY(l->text().isEmpty());
+    QVERIFY(l->toolTip().isEmpty());
+  }
+  QVERIFY(f->Pnlimi->isHidden() && f->LblYOMIBITO->isHidden());
+}
+
+void TestDrill::oneLineParaphrase() {
+  Harness h;
+  TStudyFrm* f = OpenOnPoem(h, 3);
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->LblImi->text().isEmpty());
+  QVERIFY(f->LblImi->text().endsWith(u'。'));
+  QVERIFY(f->Lblimi2->text().isEmpty());
+  QVERIFY(f->Lblimi2->toolTip().isEmpty());
+}
+
 QTEST_MAIN(TestDrill)
 #include "test_drill.moc"

@@ -102,3 +102,20 @@ QString ButtonStates(TStudyFrm* f) {
                  (QApplication::focusWidget() == w ? "*" : "");
   return parts.join(' ');
 }
+
+QByteArray IniWith(const std::vector<std::pair<QString, QString>>& keys) {
+  QByteArray out = "[Pivra100]\r\n";
+  for (const auto& [k, v] : keys) out += (k + "=" + v + "\r\n").toUtf8();
+  return out;
+}
+
+QByteArray IniWithOnlyPoem(int n, const std::vector<std::pair<QString, QString>>& extra) {
+  const int range = (n - 1) / 25 + 1;
+  std::vector<std::pair<QString, QString>> keys;
+  for (int r = 1; r <= 4; ++r) keys.emplace_back(QStringLiteral("Uta%1").arg(r), r == range ? "1" : "0");
+  for (int p = (range - 1) * 25 + 1; p <= range * 25; ++p)
+    for (const char* table : {"A", "B"})
+      keys.emplace_back(QStringLiteral("%1%2").arg(QLatin1String(table)).arg(p), p == n ? "0" : "1");
+  for (const auto& e : extra) keys.push_back(e);
+  return IniWith(keys);
+}

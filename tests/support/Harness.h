@@ -77,3 +77,8 @@ class FieldRecorder {
 
 // The state of the drill buttons as "on"/"off" and which one holds the focus.
 QString ButtonStates(TStudyFrm* f);
+
+// A settings file holding the given keys in the program's section.
+QByteArray IniWith(const std::vector<std::pair<QString, QString>>& keys);
+// A settings file in which poem n is the only poem of its range still to ask.
+QByteArray IniWithOnlyPoem(int n, const std::vector<std::pair<QString, QString>>& extra = {});
