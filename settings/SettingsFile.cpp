@@ -34,57 +34,79 @@ QString SettingsFilePath() {
 
 void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 
-}  // namespace settings
+StoredState ReadStoredState(const ini::IniFile& file) {
+  StoredState st;
+  auto flag = [&](const std::string& key, int32_t def) -> uint8_t {
+    return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
+  };
+  st.savePref = flag("SavePref", 1);
+  // A hand-edited file may hold anything; the drill relies on these ranges.
+  st.interval = std::clamp<int32_t>(file.ReadInteger(kSection, "Interval", kDefaultInterval), 0, kMaxInterval);
+  st.round = std::clamp<int32_t>(file.ReadInteger(kSection, "Round", 0), 0, kRoundLimit);
+  for (int r = 1; r <= kRangeCount; ++r) st.range[r] = flag("Uta" + std::to_string(r), 1);
+  st.imi = flag("Imi", 1);
+  st.sakusha = flag("Sakusha", 1);
+  st.yomijun = flag("Yomijun", 1);
+  for (int n = 1; n <= kPoemCount; ++n) st.correctA[n] = flag(PoemKey('A', n), 0);
+  for (int n = 1; n <= kPoemCount; ++n) st.correctB[n] = flag(PoemKey('B', n), 0);
+  // With no range chosen a round could never end; take range 1, as the panel's OK does.
+  if (!st.range[1] && !st.range[2] && !st.range[3] && !st.range[4]) st.range[1] = 1;
+  return st;
+}
 
-using settings::PoemKey;
-using settings::kSection;
+void WriteStoredState(const StoredState& st, ini::IniFile* file) {
+  auto put = [&](const std::string& key, int32_t value) { file->Write(kSection, key, std::to_string(value)); };
+  put("SavePref", st.savePref);
+  put("Interval", st.interval);
+  put("Round", st.round);
+  for (int r = 1; r <= kRangeCount; ++r) put("Uta" + std::to_string(r), st.range[r]);
+  put("Imi", st.imi);
+  put("Sakusha", st.sakusha);
+  put("Yomijun", st.yomijun);
+  for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('A', n), st.correctA[n]);
+  for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('B', n), st.correctB[n]);
+}
+
+}  // namespace settings
 
 void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
   ini::LoadFile(settings::SettingsFilePath().toStdString(), &file);
-  auto flag = [&](const char* key, int32_t def) -> uint8_t {
-    return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
-  };
-  SavePref = flag("SavePref", 1);
-  // A hand-edited file may hold anything; the drill relies on these ranges.
-  Interval = std::clamp<int32_t>(file.ReadInteger(kSection, "Interval", kDefaultInterval), 0, kMaxInterval);
-  RoundNo = std::clamp<int32_t>(file.ReadInteger(kSection, "Round", 0), 0, kRoundLimit);
-  UtaRange[1] = flag("Uta1", 1);
-  UtaRange[2] = flag("Uta2", 1);
-  UtaRange[3] = flag("Uta3", 1);
-  UtaRange[4] = flag("Uta4", 1);
-  DispImi = flag("Imi", 1);
-  DispSakusha = flag("Sakusha", 1);
-  Yomijun = flag("Yomijun", 1);
-  for (int n = 1; n <= kPoemCount; ++n) {
-    UtaStatusA[n].Correct = flag(PoemKey('A', n).c_str(), 0);
-    UtaStatusA[n].Asked = UtaStatusA[n].Correct;
-  }
-  for (int n = 1; n <= kPoemCount; ++n) {
-    UtaStatusB[n].Correct = flag(PoemKey('B', n).c_str(), 0);
-    UtaStatusB[n].Asked = UtaStatusB[n].Correct;
-  }
-  // With no range chosen a round could never end; take range 1, as the panel's OK does.
-  if (!UtaRange[1] && !UtaRange[2] && !UtaRange[3] && !UtaRange[4]) UtaRange[1] = 1;
+  const settings::StoredState st = settings::ReadStoredState(file);
+  SavePref = st.savePref;
+  Interval = st.interval;
+  RoundNo = st.round;
+  for (int r = 1; r <= kRangeCount; ++r) UtaRange[r] = st.range[r];
+  DispImi = st.imi;
+  DispSakusha = st.sakusha;
+  Yomijun = st.yomijun;
+  for (int n = 1; n <= kPoemCount; ++n) UtaStatusA[n].Asked = UtaStatusA[n].Correct = st.correctA[n];
+  for (int n = 1; n <= kPoemCount; ++n) UtaStatusB[n].Asked = UtaStatusB[n].Correct = st.correctB[n];
 }
 
-// Saves the current state (or the defaults) in one atomic replacement of the file.
+// Saves the current state (or the defaults) in one atomic replacement of the file, built from
+// the file as it stands so that everything else in it is kept.
 void TStudyFrm::WriteSettings(bool defaults) {
   const QString path = settings::SettingsFilePath();
   const std::string p = path.toStdString();
   ini::IniFile file;
+  // A file that exists but cannot be read is not replaced: its other contents would be lost.
   bool ok = ini::LoadFile(p, &file) != ini::LoadResult::Unreadable;
   if (ok) {
-    auto put = [&](const std::string& key, int32_t value) { file.Write(kSection, key, std::to_string(value)); };
-    put("SavePref", defaults ? 1 : (CbSavePref->isChecked() ? 1 : 0));
-    put("Interval", defaults ? kDefaultInterval : TrackBar1->Position());
-    put("Round", defaults ? 0 : RoundNo);
-    for (int r = 1; r <= kRangeCount; ++r) put("Uta" + std::to_string(r), defaults ? 1 : UtaRange[r]);
-    put("Imi", defaults ? 1 : DispImi);
-    put("Sakusha", defaults ? 1 : DispSakusha);
-    put("Yomijun", defaults ? 1 : Yomijun);
-    for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('A', n), defaults ? 0 : UtaStatusA[n].Correct);
-    for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('B', n), defaults ? 0 : UtaStatusB[n].Correct);
+    settings::StoredState st;  // the defaults
+    if (!defaults) {
+      // Two keys come from the panel's controls, which differ from the variables after a Cancel.
+      st.savePref = CbSavePref->isChecked() ? 1 : 0;
+      st.interval = TrackBar1->Position();
+      st.round = RoundNo;
+      for (int r = 1; r <= kRangeCount; ++r) st.range[r] = UtaRange[r];
+      st.imi = DispImi;
+      st.sakusha = DispSakusha;
+      st.yomijun = Yomijun;
+      for (int n = 1; n <= kPoemCount; ++n) st.correctA[n] = UtaStatusA[n].Correct;
+      for (int n = 1; n <= kPoemCount; ++n) st.correctB[n] = UtaStatusB[n].Correct;
+    }
+    settings::WriteStoredState(st, &file);
     ok = ini::SaveFileAtomic(p, file.Serialize());
   }
   if (!ok) platform::ShowError(QDir::toNativeSeparators(path) + QStringLiteral(" に書き込めません"));

@@ -1,0 +1,49 @@
+# make run      install what is missing, build, start the program
+# make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
+# make bench    build and run the benchmarks
+# make install  install for the current user (PREFIX=... to choose the folder)
+
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+PREFIX     ?= $(HOME)/.local/opt/pivra
+JOBS       ?= $(shell nproc)
+
+RUN_PKGS   = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
+TEST_PKGS  = $(RUN_PKGS) clang libclang-rt-14-dev xvfb xdotool x11-utils desktop-file-utils
+
+.PHONY: run test build bench install deps-run deps-test unit sanitize fuzz clean
+
+deps-run:
+	@tools/install-deps.sh $(RUN_PKGS)
+
+deps-test:
+	@tools/install-deps.sh $(TEST_PKGS)
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: deps-run build
+	./$(BUILD)/Pivra120
+
+unit: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize:
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIVRA_SANITIZE=ON -DPIVRA_E2E=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^(e2e|fuzz)'
+
+test: deps-test unit sanitize
+
+bench: deps-run build
+	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	./$(BUILD)/bench/run-benchmarks.sh $(BUILD)
+
+install: deps-run build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)
