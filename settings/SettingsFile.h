@@ -1,8 +1,5 @@
 #pragma once
 #include <QString>
-#include <cstdint>
-
-#include "settings/IniFile.h"
 
 namespace settings {
 // "Pivra100.ini" in the directory of the running executable.
@@ -11,20 +8,4 @@ QString SettingsFilePath();
 // executable's directory). Nothing a user can set reaches this.
 void SetSettingsDirectoryForTesting(const QString& dir);
 
-// Everything loading takes from the file, already checked: flags are 0 or 1, Interval lies in
-// 0..600, Round in 0..100, and at least one range is chosen.
-struct StoredState {
-  uint8_t savePref = 1;
-  int32_t interval = 150;
-  int32_t round = 0;
-  uint8_t range[5] = {0, 1, 1, 1, 1};  // index 1..4
-  uint8_t imi = 1;
-  uint8_t sakusha = 1;
-  uint8_t yomijun = 1;
-  uint8_t correctA[101] = {};  // index 1..100
-  uint8_t correctB[101] = {};
-};
-StoredState ReadStoredState(const ini::IniFile& file);
-// Writes every key of the state into the file's section, in the file's key order.
-void WriteStoredState(const StoredState& state, ini::IniFile* file);
 }  // namespace settings
