@@ -11,6 +11,7 @@
 #include "drill/Progress.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "platform/Termination.h"
 #include "support/Harness.h"
 
 class TestSettings : public QObject {
@@ -45,6 +46,7 @@ class TestSettings : public QObject {
   void resetWritesDefaultsAndClears();
   void failedResetStillReturnsToDrill();
   void roundTrip();
+  void terminationSignalSavesAndCloses();
 };
 
 namespace {
@@ -570,6 +572,17 @@ void TestSettings::roundTrip() {
   QCOMPARE(g->EdtROUND->text(), QStringLiteral("第二回"));
   QCOMPARE(g->EdtSUC->text(), QString::number(correct.size()));
   QVERIFY(!correct.contains(UtaNo) && UtaNo <= 75);
+}
+
+void TestSettings::terminationSignalSavesAndCloses() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  platform::InstallTerminationHandler([f] { f->close(); });
+  h.Press(Qt::Key_Return);  // a round has started
+  QVERIFY(::raise(SIGTERM) == 0);
+  QTRY_VERIFY(f->IsClosed());
+  QCOMPARE(Value(h.ReadIni(), "Round"), QByteArray("1"));
+  platform::InstallTerminationHandler(nullptr);
 }
 
 QTEST_MAIN(TestSettings)
