@@ -137,22 +137,27 @@ void TTrackBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QStyleOptionSlider opt;
   initStyleOption(&opt);
-
-  opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
-  style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
-
-  // The selection band, drawn on the track under the thumb.
   const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
   const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-  const int span = groove.width() - handle.width();
-  const int x0 = groove.x() + handle.width() / 2 +
-                 QStyle::sliderPositionFromValue(minimum(), maximum(), kSelStart, span);
-  const int x1 = groove.x() + handle.width() / 2 +
-                 QStyle::sliderPositionFromValue(minimum(), maximum(), kSelEnd, span);
-  const int cy = groove.center().y();
-  p.fillRect(QRect(QPoint(x0, cy - 1), QPoint(x1, cy + 1)), palette().color(QPalette::Highlight));
 
-  opt.subControls = QStyle::SC_SliderHandle;
+  // A plain sunken channel, as a track bar has, rather than the style's value fill.
+  const int span = groove.width() - handle.width();
+  auto xOf = [&](int v) {
+    return groove.x() + handle.width() / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span);
+  };
+  const int cy = groove.center().y();
+  const QRect channel(QPoint(xOf(minimum()) - 2, cy - 2), QPoint(xOf(maximum()) + 2, cy + 2));
+  p.fillRect(channel, palette().color(QPalette::Base));
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawLine(channel.topLeft(), channel.topRight());
+  p.drawLine(channel.topLeft(), channel.bottomLeft());
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(channel.bottomLeft(), channel.bottomRight());
+  p.drawLine(channel.topRight(), channel.bottomRight());
+  // The selection band on the track.
+  p.fillRect(QRect(QPoint(xOf(kSelStart), cy - 1), QPoint(xOf(kSelEnd), cy + 1)), palette().color(QPalette::Highlight));
+
+  opt.subControls = QStyle::SC_SliderTickmarks | QStyle::SC_SliderHandle;
   style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
 }
 
