@@ -22,7 +22,9 @@ T* Place(T* w, int left, int top, int width, int height, const QString& hint = Q
 
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int l, int t, int w, int h,
                   const QString& hint = QString()) {
-  return Place(new TLabel(caption, parent), l, t, w, h, hint);
+  auto* label = Place(new TLabel(caption, parent), l, t, w, h, hint);
+  label->GrowToText();
+  return label;
 }
 
 TEdit* MakeEdit(QWidget* parent, const QString& text, int l, int t, int w, int h,
@@ -52,7 +54,9 @@ QString texts::Caption() { return QStringLiteral("ピヴラ   version 1.2"); }
 
 void TStudyFrm::CreateControls() {
   setWindowTitle(texts::Caption());
-  setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
+  QIcon icon;
+  for (int size : {32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(ProgramIcon(size)));
+  setWindowIcon(icon);
   setFont(MakeFont(kGothic, 12));
   const QFont counterFont = MakeFont(kGothic, 15);
   const QFont buttonFont = MakeFont(kGothic, 13);
@@ -177,4 +181,5 @@ void TStudyFrm::CreateControls() {
                CbUta2,     CbUta3,       CbUta4,    BtnCLEAR,    CbSavePref, BtnOK,    BtnCANCEL,
                CbDispImi,  CbDispAuthor, RadioButton1, RadioButton2};
   for (size_t i = 1; i < tabChain_.size(); ++i) QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
+  SetAccessibleTexts();
 }

@@ -100,6 +100,7 @@ class TStudyFrm : public QWidget {
 
  private:
   void CreateControls();
+  void SetAccessibleTexts();
   void BindEvents();
   void ShowDrillView();
   void SetReadingOrderTexts();

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   g_started = true;
   qInstallMessageHandler(nullptr);
+  QGuiApplication::setDesktopFileName(QStringLiteral("pivra"));  // ties the window to its menu entry
   platform::InstallFontSubstitutes();
 
   int rc = 0;

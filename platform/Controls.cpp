@@ -4,11 +4,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 const char kTabStopProperty[] = "pivraTabStop";
+
+// One pixel more than the font's height: scaled glyphs may reach a little below the descent.
+int TextHeight(const QFontMetrics& fm) { return fm.height() + 1; }
 
 bool IsEnterKey(const QKeyEvent* e) {
   return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -175,8 +179,19 @@ TLabel::TLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent
 void TLabel::SetCaption(const QString& text) {
   if (text == QLabel::text()) return;
   setText(text);
-  const int w = text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text);
-  resize(w, height());
+  const QFontMetrics fm = fontMetrics();
+  resize(text.isEmpty() ? 0 : fm.horizontalAdvance(text), std::max(height(), TextHeight(fm)));
+}
+
+void TLabel::GrowToText() {
+  const QFontMetrics fm = fontMetrics();
+  const int w = text().isEmpty() ? width() : std::max(width(), fm.horizontalAdvance(text()));
+  resize(w, std::max(height(), TextHeight(fm)));
+}
+
+void TLabel::changeEvent(QEvent* e) {
+  QLabel::changeEvent(e);
+  if (e->type() == QEvent::FontChange) GrowToText();
 }
 
 // ---- TEdit

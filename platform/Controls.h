@@ -78,14 +78,20 @@ class TTrackBar : public QSlider {
   void paintEvent(QPaintEvent* e) override;
 };
 
-// A label that sizes itself to its text when the text changes, painted opaque in its
-// parent's colour.
+// A label that sizes itself to its text, painted opaque in its parent's colour. Set by the
+// program, its width follows the text; it never gets lower than its font, so the stand-in
+// faces (taller than the originals) are not cut off.
 class TLabel : public QLabel {
   Q_OBJECT
  public:
   TLabel(const QString& caption, QWidget* parent);
   void SetCaption(const QString& text);
   QString Caption() const { return text(); }
+  // Grows the label, never shrinks it, until its text fits.
+  void GrowToText();
+
+ protected:
+  void changeEvent(QEvent* e) override;
 };
 
 // Single-line read-only edit field with a sunken border.

@@ -1,5 +1,572 @@
-// placeholder, replaced by the real test
+// Pivra on the Linux desktop: the installed folder, the menu entry and icons, the names a
+// screen reader reads, and the window at a scale factor of 2 (set for this whole test
+// program in main, before the application object exists).
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
-class Placeholder_desktop : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder_desktop)
+
+#include "app/Icon.h"
+#include "data/Karuta.h"
+#include "drill/Progress.h"
+#include "platform/Cp932.h"
+#include "settings/Settings.h"
+#include "support/Harness.h"
+
+namespace {
+
+const int kIconSizes[] = {32, 48, 64, 128, 256};
+
+// ---- The build folder and its CMake
+
+// The test program lives in <build>/tests.
+QString BuildDir() { return QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath(); }
+
+QString CacheValue(const QString& key) {
+  QFile f(BuildDir() + "/CMakeCache.txt");
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray prefix = key.toUtf8() + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(prefix)) return QString::fromUtf8(line.mid(line.indexOf('=') + 1)).trimmed();
+  return QString();
+}
+
+struct Run {
+  int exitCode = -1;
+  bool finished = false;
+  QString output;  // stdout and stderr
+};
+
+Run RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  Run r;
+  r.finished = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+  if (!r.finished) p.kill();
+  r.exitCode = p.exitCode();
+  r.output = QString::fromLocal8Bit(p.readAll());
+  return r;
+}
+
+// ---- Desktop entries
+
+// Undoes the escapes of a string value: \s \n \t \r \\.
+QString UnescapeValue(const QString& v) {
+  QString out;
+  for (int i = 0; i < v.size(); ++i) {
+    if (v[i] != '\\' || i + 1 == v.size()) {
+      out += v[i];
+      continue;
+    }
+    const QChar c = v[++i];
+    out += c == 's'   ? QChar(' ')
+           : c == 'n' ? QChar('\n')
+           : c == 't' ? QChar('\t')
+           : c == 'r' ? QChar('\r')
+                      : c;
+  }
+  return out;
+}
+
+// The keys of the [Desktop Entry] group, values unescaped.
+QMap<QString, QString> ReadEntry(const QString& path) {
+  QMap<QString, QString> keys;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return keys;
+  bool inGroup = false;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+    if (line.startsWith('[')) {
+      inGroup = line.trimmed() == "[Desktop Entry]";
+      continue;
+    }
+    const int eq = static_cast<int>(line.indexOf('='));
+    if (!inGroup || line.startsWith('#') || eq < 0) continue;
+    keys.insert(line.left(eq).trimmed(), UnescapeValue(line.mid(eq + 1).trimmed()));
+  }
+  return keys;
+}
+
+// Splits an (unescaped) Exec value into arguments: blanks separate them, double quotes
+// group, and inside quotes a backslash takes the next character literally; %% is one %.
+QStringList ExecArguments(const QString& exec) {
+  QStringList args;
+  QString cur;
+  bool quoted = false, have = false;
+  for (int i = 0; i < exec.size(); ++i) {
+    const QChar c = exec[i];
+    if (quoted) {
+      if (c == '"')
+        quoted = false;
+      else if (c == '\\' && i + 1 < exec.size())
+        cur += exec[++i];
+      else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%')
+        cur += exec[++i];
+      else
+        cur += c;
+    } else if (c == ' ') {
+      if (have) args << cur;
+      cur.clear();
+      have = false;
+    } else if (c == '"') {
+      quoted = have = true;
+    } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+      cur += exec[++i];
+      have = true;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) args << cur;
+  return args;
+}
+
+// ---- Pictures
+
+QRect InkBounds(const QImage& img, QRgb background) {
+  QRect r;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) != background) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+void SaveArtifact(const QPixmap& shot, const QString& name) {
+  const QString dir = qEnvironmentVariable("PIVRA_ARTIFACTS", QDir::tempPath());
+  QDir().mkpath(dir);
+  QVERIFY2(shot.save(QDir(dir).filePath(name)), qPrintable(name));
+}
+
+// ---- Text that must fit
+
+// The room a control's style gives its caption.
+QRect CaptionRoom(QAbstractButton* b) {
+  if (auto* p = qobject_cast<QPushButton*>(b)) {
+    QStyleOptionButton o;
+    o.initFrom(p);
+    o.text = p->text();
+    return p->style()->subElementRect(QStyle::SE_PushButtonContents, &o, p);
+  }
+  QStyleOptionButton o;
+  o.initFrom(b);
+  o.text = b->text();
+  const bool radio = b->inherits("QRadioButton");
+  return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o,
+                                    b);
+}
+
+QRect TextRoom(QLineEdit* e) {
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+  o.midLineWidth = 0;
+  o.state |= QStyle::State_Sunken;
+  o.features = QStyleOptionFrame::None;
+  // QLineEdit keeps a further margin of its own inside the style's rectangle.
+  return e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).adjusted(2, 1, -2, -1);
+}
+
+// Where a label's text puts ink, in device pixels, when nothing clips it: the same text drawn
+// by a label like it with room to spare (labels draw from their top left corner).
+QRect LabelInk(const QLabel* l) {
+  QLabel probe(l->text());
+  probe.setFont(l->font());
+  probe.setTextFormat(l->textFormat());
+  probe.setAlignment(l->alignment());
+  probe.setMargin(l->margin());
+  probe.setIndent(l->indent());
+  probe.setPalette(l->palette());
+  probe.setAutoFillBackground(true);
+  probe.resize(l->size() + QSize(64, 32));
+  const QImage img = probe.grab().toImage();
+  if (img.size() != probe.size() * 2) qFatal("the probe is not drawn at the scale factor");
+  return InkBounds(img, probe.palette().color(QPalette::Window).rgb());
+}
+
+struct Cut {
+  QWidget* w;
+  QString what;
+};
+
+// Every visible caption, label and field text of the window that does not fit, and how.
+QList<Cut> TextsCutOff(TStudyFrm* f) {
+  QList<Cut> cut;
+  for (QWidget* w : f->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(f)) continue;
+    const QFontMetrics fm(w->font(), w);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      const QRect room = CaptionRoom(b);
+      const int need = fm.horizontalAdvance(b->text());
+      if (need > room.width() || fm.height() > room.height())
+        cut << Cut{w, QStringLiteral("caption \"%1\": needs %2x%3, has %4x%5")
+                          .arg(b->text())
+                          .arg(need)
+                          .arg(fm.height())
+                          .arg(room.width())
+                          .arg(room.height())};
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+      const QRect ink = LabelInk(l);
+      const int parentRight = l->parentWidget()->contentsRect().right() + 1;
+      if (!QRect(QPoint(0, 0), l->size() * 2).contains(ink) || l->geometry().right() >= parentRight)
+        cut << Cut{w, QStringLiteral(
+                          "label \"%1\": ink to %2,%3 device px, has %4x%5 logical at x=%6 (parent to %7)")
+                          .arg(l->text())
+                          .arg(ink.right() + 1)
+                          .arg(ink.bottom() + 1)
+                          .arg(l->width())
+                          .arg(l->height())
+                          .arg(l->x())
+                          .arg(parentRight)};
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const QRect room = TextRoom(e);
+      const int need = fm.horizontalAdvance(e->text());
+      if (need > room.width() || fm.height() > room.height())
+        cut << Cut{w, QStringLiteral("field \"%1\": needs %2x%3, has %4x%5")
+                          .arg(e->text())
+                          .arg(need)
+                          .arg(fm.height())
+                          .arg(room.width())
+                          .arg(room.height())};
+    }
+  }
+  return cut;
+}
+
+// Fails, naming each one, when any text is cut off.
+void CheckCuts(const QList<Cut>& cut) {
+  QStringList what;
+  for (const Cut& c : cut) what << c.what;
+  QVERIFY2(what.isEmpty(), qPrintable(what.join('\n')));
+}
+
+}  // namespace
+
+class TestDesktop : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  // Installing.
+  void install_data();
+  void install();
+  // Screen readers.
+  void everyControlHasAName();
+  void fieldAndPanelNames();
+  void descriptionsFollowTheHints();
+  void shownTextsAreReadAsTheyChange();
+  // Scale factor 2.
+  void windowAndFontsScaleTogether_data();
+  void windowAndFontsScaleTogether();
+  void nothingIsCutOffInEitherView();
+  void everyPoemAndRoundCaptionFits();
+
+ private:
+  QString cmake_;
+};
+
+void TestDesktop::initTestCase() {
+  QVERIFY2(QFileInfo::exists(BuildDir() + "/CMakeCache.txt"), qPrintable(BuildDir()));
+  cmake_ = CacheValue("CMAKE_COMMAND");
+  QVERIFY2(QFileInfo(cmake_).isExecutable(), qPrintable(cmake_));
+}
+
+void TestDesktop::install_data() {
+  QTest::addColumn<QString>("prefix");    // below the temporary folder
+  QTest::addColumn<bool>("xdgDataHome");  // XDG_DATA_HOME set, else HOME/.local/share
+  QTest::addColumn<bool>("destdir");      // staged below DESTDIR
+  QTest::newRow("plain folder") << "opt/pivra" << false << false;
+  QTest::newRow("blank, quotes, dollar, percent") << "my apps/a$b%c'd \"e\"`f`/pivra" << false << false;
+  QTest::newRow("Japanese folder, XDG_DATA_HOME") << "アプリ/ピヴラ" << true << false;
+  QTest::newRow("staged below DESTDIR") << "opt/pivra" << false << true;
+}
+
+// `cmake --install` into a chosen folder with HOME elsewhere: the folder holds a working
+// program and its icon; the menu entry and the themed icons land in the user's data folder
+// and point into the chosen folder.
+void TestDesktop::install() {
+  QFETCH(QString, prefix);
+  QFETCH(bool, xdgDataHome);
+  QFETCH(bool, destdir);
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  const QString root = tmp.path();
+  const QString folder = root + "/" + prefix;
+  const QString home = root + "/home";
+  const QString stage = destdir ? root + "/stage" : QString();
+  const QString dataHome = xdgDataHome ? root + "/data" : home + "/.local/share";
+  QVERIFY(QDir().mkpath(home));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home);
+  env.remove("DESTDIR");
+  env.remove("XDG_DATA_HOME");
+  if (xdgDataHome) env.insert("XDG_DATA_HOME", dataHome);
+  if (destdir) env.insert("DESTDIR", stage);
+  const Run inst = RunProgram(cmake_, {"--install", BuildDir(), "--prefix", folder}, env);
+  QVERIFY2(inst.finished && inst.exitCode == 0, qPrintable(inst.output));
+
+  // Where a file is now (DESTDIR holds the tree that would be copied to /).
+  const auto placed = [&](const QString& path) { return stage + path; };
+
+  // The folder: the program and its icon.
+  const QFileInfo exe(placed(folder + "/Pivra120"));
+  QVERIFY2(exe.isFile() && exe.isExecutable(), qPrintable(exe.filePath()));
+  QCOMPARE(QImage(placed(folder + "/pivra.png")).size(), QSize(256, 256));
+  // Nothing lands outside the staging tree, nor in HOME when XDG_DATA_HOME says elsewhere.
+  if (destdir) QVERIFY(!QFileInfo::exists(folder) && !QFileInfo::exists(dataHome));
+  if (xdgDataHome) QVERIFY(!QFileInfo::exists(home + "/.local"));
+
+  // The themed icons: each size is the window's picture, transparent in the corners.
+  for (int size : kIconSizes) {
+    const QString path = placed(dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/pivra.png").arg(size));
+    const QImage png = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!png.isNull(), qPrintable(path));
+    QCOMPARE(png.size(), QSize(size, size));
+    for (const QPoint& p :
+         {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+      QCOMPARE(qAlpha(png.pixel(p)), 0);
+    QCOMPARE(qAlpha(png.pixel(size / 2, size / 2)), 255);
+    QCOMPARE(png, ProgramIcon(size));
+  }
+
+  // The menu entry: valid, in both languages, starting the installed program.
+  const QString entryPath = placed(dataHome + "/applications/pivra.desktop");
+  QVERIFY2(QFileInfo::exists(entryPath), qPrintable(entryPath));
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: install desktop-file-utils");
+  const Run check = RunProgram(validator, {entryPath}, QProcessEnvironment::systemEnvironment());
+  QVERIFY2(check.finished && check.exitCode == 0 && check.output.trimmed().isEmpty(),
+           qPrintable(check.output));
+
+  const QMap<QString, QString> entry = ReadEntry(entryPath);
+  QCOMPARE(entry.value("Type"), QStringLiteral("Application"));
+  QCOMPARE(entry.value("Name"), QStringLiteral("Pivra"));
+  QCOMPARE(entry.value("Name[ja]"), QStringLiteral("ピヴラ"));
+  QVERIFY(!entry.value("Comment").isEmpty() && !entry.value("Comment[ja]").isEmpty());
+  QVERIFY(entry.value("Comment") != entry.value("Comment[ja]"));
+  QCOMPARE(entry.value("Terminal"), QStringLiteral("false"));
+  QVERIFY2(entry.value("Categories").split(';').contains("Education"), qPrintable(entry.value("Categories")));
+  QCOMPARE(ExecArguments(entry.value("Exec")), QStringList{folder + "/Pivra120"});
+  QCOMPARE(entry.value("TryExec"), folder + "/Pivra120");
+  QCOMPARE(entry.value("Icon"), folder + "/pivra.png");
+  // The window's WM_CLASS, so that the desktop files the window under this entry.
+  QCOMPARE(entry.value("StartupWMClass"), exe.fileName());
+
+  // The installed program runs from its folder: without a display it says so and stops.
+  QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) bare.remove(name);
+  const Run run = RunProgram(exe.filePath(), {}, bare);
+  QVERIFY(run.finished);
+  QCOMPARE(run.exitCode, 1);
+  QVERIFY2(run.output.startsWith("Pivra120: no display available"), qPrintable(run.output));
+}
+
+// Every control that can take the focus or shows text, and the window, has a name; a
+// label that shows nothing has none of its own, so that it is read by its text once it
+// shows one.
+void TestDesktop::everyControlHasAName() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  const QList<QWidget*> controls = f->findChildren<QWidget*>();
+  QCOMPARE(controls.size(), 41);
+  QStringList unnamed;
+  for (QWidget* w : controls) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a);
+    auto* label = qobject_cast<QLabel*>(w);
+    const bool blankLabel = label && label->text().isEmpty() && label->pixmap().isNull();
+    if (blankLabel) {
+      QVERIFY2(w->accessibleName().isEmpty(), qPrintable(w->accessibleName()));
+      continue;
+    }
+    if (a->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << QStringLiteral("%1 at %2,%3").arg(w->metaObject()->className()).arg(w->x()).arg(w->y());
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+  QCOMPARE(QAccessible::queryAccessibleInterface(f)->text(QAccessible::Name), texts::Caption());
+}
+
+void TestDesktop::fieldAndPanelNames() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  const std::pair<QWidget*, QString> names[] = {
+      {f->EdtKAMI, "問題の句"},   {f->EdtSHIMO, "答えの句"},      {f->EdtCOUNT, "出題数"},
+      {f->EdtSUC, "正解数"},      {f->EdtROUND, "回数"},          {f->EdtINTERVAL, "詠む速さ（ミリ秒）"},
+      {f->TrackBar1, "詠む速さ"}, {f->ImgICON, "ピヴラについて"}, {f->PnlConfig, "設定"},
+      {f->Pnlimi, "歌の意味"},    {f->PnlDivision, "出題範囲"},   {f->RadioGroup1, "詠み方"},
+      {f->Label2, "出題"},        {f->Label4, "詠む速さ"}};
+  for (const auto& [w, name] : names)
+    QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), name);
+  // Buttons, check boxes and radio buttons are read by their captions, without the padding.
+  for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+    QString caption = b->text();
+    caption.remove(' ');
+    QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), caption);
+  }
+  // The captions beside the counters and the speed controls label them.
+  const std::pair<QLabel*, QWidget*> labelled[] = {{f->Label2, f->EdtCOUNT},
+                                                   {f->Label3, f->EdtSUC},
+                                                   {f->Label4, f->TrackBar1},
+                                                   {f->Label1, f->EdtINTERVAL}};
+  for (const auto& [label, field] : labelled) {
+    const auto rel = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+    QVERIFY2(!rel.isEmpty() && rel.first().first->object() == label, qPrintable(label->text()));
+  }
+}
+
+// A control's description is its hint, also after the reading order changes the hints; every
+// control that can take the focus has one.
+void TestDesktop::descriptionsFollowTheHints() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  const QString normalHint = f->BtnANSWER->toolTip();
+  for (int order = 0; order < 2; ++order) {
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+      const QString d = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+      if (!w->toolTip().isEmpty()) QCOMPARE(d, w->toolTip());
+      if (w->focusPolicy() != Qt::NoFocus) QVERIFY2(!d.isEmpty(), w->metaObject()->className());
+    }
+    // Switch to the reverse order through the settings view.
+    h.Click(f->BtnSET);
+    h.Click(f->RadioButton2);
+    h.Click(f->BtnOK);
+  }
+  QVERIFY(f->BtnANSWER->toolTip() != normalHint);  // the second pass saw other hints
+  QCOMPARE(QAccessible::queryAccessibleInterface(f->BtnANSWER)->text(QAccessible::Name),
+           QStringLiteral("上の句"));
+}
+
+// The verses, the meaning and the author line are read as they are shown.
+void TestDesktop::shownTextsAreReadAsTheyChange() {
+  Harness h;
+  h.WriteIni(IniWith({{"Imi", "1"}, {"Sakusha", "1"}}));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);  // start: the question runs
+  h.Press(Qt::Key_Return);  // the answer
+  for (QLineEdit* e : {f->EdtKAMI, f->EdtSHIMO}) {
+    QVERIFY(!e->text().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(e)->text(QAccessible::Value), e->text());
+  }
+  for (QLabel* l : {static_cast<QLabel*>(f->LblImi), static_cast<QLabel*>(f->LblYOMIBITO)}) {
+    QVERIFY(!l->text().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name), l->text());
+  }
+}
+
+void TestDesktop::windowAndFontsScaleTogether_data() {
+  QTest::addColumn<int>("which");
+  QTest::newRow("出題 (P Gothic 15 px)") << 0;
+  QTest::newRow("正解 (P Gothic 15 px)") << 1;
+  QTest::newRow("author line (P Mincho 13 px)") << 2;
+  QTest::newRow("meaning (P Gothic 12 px)") << 3;
+}
+
+// At a scale factor of 2 the window keeps its size in logical pixels, is drawn with twice
+// the device pixels, and its text is drawn twice as large in device pixels.
+void TestDesktop::windowAndFontsScaleTogether() {
+  QFETCH(int, which);
+  Harness h;
+  h.WriteIni(IniWith({{"Imi", "1"}, {"Sakusha", "1"}}));
+  TStudyFrm* f = h.Open();
+  QCOMPARE(f->devicePixelRatioF(), 2.0);
+  QCOMPARE(f->size(), QSize(551, 245));
+  const QPixmap shot = f->grab();
+  QCOMPARE(shot.devicePixelRatio(), 2.0);
+  QCOMPARE(shot.size(), QSize(1102, 490));
+
+  h.Press(Qt::Key_Return);  // a question and its answer, with the meaning and the author
+  h.Press(Qt::Key_Return);
+  QLabel* const labels[] = {f->Label2, f->Label3, f->LblYOMIBITO, f->LblImi};
+  QLabel* l = labels[which];
+  QVERIFY(l->isVisibleTo(f) && !l->text().isEmpty());
+  const QImage img = l->grab().toImage();
+  QCOMPARE(img.size(), l->size() * 2);
+  // The ink of the caption in device pixels against its extent in logical pixels.
+  const QRect ink = InkBounds(img, l->palette().color(QPalette::Window).rgb());
+  const QFontMetrics fm(l->font(), l);
+  const QRect logical = fm.tightBoundingRect(l->text());
+  // Heights are compared loosely: hinting at 24 px may reach a pixel or two further down.
+  QVERIFY2(qAbs(ink.width() - 2 * logical.width()) <= 4 && ink.height() >= 2 * logical.height() - 4 &&
+               ink.height() <= 2 * logical.height() + 8,
+           qPrintable(QStringLiteral("ink %1x%2 device px for %3x%4 logical px")
+                          .arg(ink.width())
+                          .arg(ink.height())
+                          .arg(logical.width())
+                          .arg(logical.height())));
+}
+
+// Every caption, label and field text of both views fits its control and the window; a
+// screenshot of each view is kept.
+void TestDesktop::nothingIsCutOffInEitherView() {
+  Harness h;
+  h.WriteIni(IniWith({{"Imi", "1"}, {"Sakusha", "1"}}));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->LblYOMIBITO->text().isEmpty() && !f->LblImi->text().isEmpty());
+  SaveArtifact(f->grab(), "window-scale2-drill.png");
+  CheckCuts(TextsCutOff(f));
+  if (QTest::currentTestFailed()) return;
+
+  h.Click(f->BtnSET);
+  QVERIFY(f->PnlConfig->isVisible());
+  SaveArtifact(f->grab(), "window-scale2-settings.png");
+  CheckCuts(TextsCutOff(f));
+}
+
+// What the drill shows fits where it is shown: both verses, the meaning and the author line
+// of every poem in both reading orders, shown by the window's own display code, and every
+// round caption.
+void TestDesktop::everyPoemAndRoundCaptionFits() {
+  Harness h;
+  h.WriteIni(IniWith({{"Imi", "1"}, {"Sakusha", "1"}}));
+  TStudyFrm* f = h.Open();
+  QList<Cut> cut;
+  for (int order : {1, 0}) {
+    Yomijun = order;
+    for (int n = 1; n <= kPoemCount; ++n) {
+      UtaNo = n;
+      f->DispKAMI();
+      QVERIFY(f->DispSHIMO());
+      QVERIFY(!f->EdtKAMI->text().isEmpty() && !f->EdtSHIMO->text().isEmpty() &&
+              !f->LblImi->text().isEmpty());
+      for (Cut c : TextsCutOff(f)) {
+        c.what = QStringLiteral("poem %1: %2").arg(n).arg(c.what);
+        cut << c;
+      }
+    }
+  }
+  const QFontMetrics round(f->EdtROUND->font(), f->EdtROUND);
+  const int roundRoom = TextRoom(f->EdtROUND).width();
+  for (int r = 1; r <= kRoundCount; ++r) {
+    const QString caption = platform::FromCp932(RoundLabels[r]);
+    QVERIFY(!caption.isEmpty());
+    if (round.horizontalAdvance(caption) > roundRoom) cut << Cut{f->EdtROUND, caption};
+  }
+  CheckCuts(cut);
+}
+
+int main(int argc, char** argv) {
+  // Must be in place before the application object reads it.
+  qputenv("QT_SCALE_FACTOR", "2");
+  QApplication app(argc, argv);
+  TestDesktop test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_desktop.moc"

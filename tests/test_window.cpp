@@ -131,7 +131,16 @@ void TestWindow::layout() {
   QWidget* w = Control(f, row.name);
   QVERIFY(w);
   QCOMPARE(w->parentWidget(), Control(f, row.parent));
-  QCOMPARE(w->geometry(), row.geometry);
+  if (auto* label = qobject_cast<platform::TLabel*>(w)) {
+    // Labels keep their place and grow, never shrink, to fit their text in the stand-in fonts.
+    QCOMPARE(w->pos(), row.geometry.topLeft());
+    QVERIFY(w->width() >= row.geometry.width() && w->height() >= row.geometry.height());
+    QVERIFY(w->width() <= row.geometry.width() + 8 && w->height() <= row.geometry.height() + 4);
+    const QFontMetrics fm(label->font());
+    QVERIFY(fm.horizontalAdvance(label->text()) <= w->width() && fm.height() <= w->height());
+  } else {
+    QCOMPARE(w->geometry(), row.geometry);
+  }
   QCOMPARE(Text(w), row.text);
   QCOMPARE(w->toolTip(), row.hint);
   QCOMPARE(!w->isHidden(), row.visible);
