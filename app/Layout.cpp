@@ -168,12 +168,9 @@ void TStudyFrm::CreateControls() {
   Lblimi2 = MakeLabel(Pnlimi, QString(), 6, 22, 4, 12);
 
   // Labels and the image are painted by their parent, beneath every windowed control.
-  for (QWidget* w : {static_cast<QWidget*>(ImgICON), static_cast<QWidget*>(LblOnInit), static_cast<QWidget*>(LblYomijun),
-                     static_cast<QWidget*>(LblCopyright), static_cast<QWidget*>(LblPgTitle),
-                     static_cast<QWidget*>(LblYOMIBITO), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label2)})
-    w->lower();
-  Label4->lower();
-  Label1->lower();
+  const std::array<QWidget*, 10> painted{Label1, Label4, Label2, Label3, LblYOMIBITO, ImgICON,
+                                          LblPgTitle, LblCopyright, LblYomijun, LblOnInit};
+  for (auto it = painted.rbegin(); it != painted.rend(); ++it) (*it)->lower();
 
   // Tab order, depth first through the panels.
   tabChain_ = {BtnSTART,   BtnANSWER,    BtnSUC,    BtnFAIL,     EdtSHIMO, EdtKAMI,   BtnQUIT,

@@ -2,6 +2,7 @@
 // The program's one window. All of the program's logic lives in its methods; they are
 // defined across app/, data/, drill/ and settings/, one subsystem per file.
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -103,6 +104,8 @@ class TStudyFrm : public QWidget {
   void SetAccessibleTexts();
   void BindEvents();
   void ShowDrillView();
+  // The sixteen controls of the drill view, in the order they are hidden and shown.
+  std::array<QWidget*, 16> DrillControls() const;
   void SetReadingOrderTexts();
   void ReadSettingsFile();
   void WriteSettings(bool defaults);

@@ -17,18 +17,15 @@ void TStudyFrm::BindEvents() {
   connect(ImgICON, &platform::TImage::Clicked, this, [this] { ImgICONClick(); });
 }
 
+std::array<QWidget*, 16> TStudyFrm::DrillControls() const {
+  return {BtnSTART, EdtROUND, Label2,      Label3,    EdtCOUNT, EdtSUC, EdtKAMI, EdtSHIMO,
+          Pnlimi,   LblYOMIBITO, BtnANSWER, BtnSUC, BtnFAIL,  BtnSET, BtnQUIT, LblYomijun};
+}
+
 void TStudyFrm::ShowDrillView() {
-  for (QWidget* w : {static_cast<QWidget*>(BtnSTART), static_cast<QWidget*>(EdtROUND),
-                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(EdtCOUNT), static_cast<QWidget*>(EdtSUC),
-                     static_cast<QWidget*>(EdtKAMI), static_cast<QWidget*>(EdtSHIMO)})
-    w->show();
-  if (DispImi == 1) Pnlimi->show();
-  if (DispSakusha == 1) LblYOMIBITO->show();
-  for (QWidget* w : {static_cast<QWidget*>(BtnANSWER), static_cast<QWidget*>(BtnSUC),
-                     static_cast<QWidget*>(BtnFAIL), static_cast<QWidget*>(BtnSET),
-                     static_cast<QWidget*>(BtnQUIT), static_cast<QWidget*>(LblYomijun)})
-    w->show();
+  // The meaning panel and the poet line are shown only while their display is on.
+  for (QWidget* w : DrillControls())
+    if ((w != Pnlimi || DispImi == 1) && (w != LblYOMIBITO || DispSakusha == 1)) w->show();
   PnlConfig->move(PnlConfig->x(), 248);
 }
 

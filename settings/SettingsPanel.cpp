@@ -6,15 +6,7 @@
 #include "settings/Settings.h"
 
 void TStudyFrm::BtnSETClick() {
-  for (QWidget* w : {static_cast<QWidget*>(BtnSTART), static_cast<QWidget*>(EdtROUND),
-                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(EdtCOUNT), static_cast<QWidget*>(EdtSUC),
-                     static_cast<QWidget*>(EdtKAMI), static_cast<QWidget*>(EdtSHIMO),
-                     static_cast<QWidget*>(Pnlimi), static_cast<QWidget*>(LblYOMIBITO),
-                     static_cast<QWidget*>(BtnANSWER), static_cast<QWidget*>(BtnSUC),
-                     static_cast<QWidget*>(BtnFAIL), static_cast<QWidget*>(BtnSET),
-                     static_cast<QWidget*>(BtnQUIT), static_cast<QWidget*>(LblYomijun)})
-    w->hide();
+  for (QWidget* w : DrillControls()) w->hide();  // the meaning panel and poet line too
   platform::SetTabStop(RadioButton1, false);
   platform::SetTabStop(RadioButton2, false);
   TrackBar1->SetPosition(Interval);
@@ -93,14 +85,7 @@ void TStudyFrm::BtnCLEARClick() {
   BtnANSWER->setEnabled(false);
   BtnSUC->setEnabled(false);
   BtnFAIL->setEnabled(false);
-  for (QWidget* w : {static_cast<QWidget*>(BtnSTART), static_cast<QWidget*>(EdtROUND),
-                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(EdtCOUNT), static_cast<QWidget*>(EdtSUC),
-                     static_cast<QWidget*>(EdtKAMI), static_cast<QWidget*>(EdtSHIMO),
-                     static_cast<QWidget*>(BtnANSWER), static_cast<QWidget*>(BtnSUC),
-                     static_cast<QWidget*>(BtnFAIL), static_cast<QWidget*>(BtnSET),
-                     static_cast<QWidget*>(BtnQUIT), static_cast<QWidget*>(LblYomijun)})
-    w->show();
+  for (QWidget* w : DrillControls()) w->show();  // the meaning panel and poet line are shown already
   LblOnInit->hide();
   PnlConfig->move(PnlConfig->x(), 248);
   NextSession();
