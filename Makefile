@@ -9,7 +9,7 @@ PREFIX     ?= $(HOME)/.local/opt/pivra
 JOBS       ?= $(shell nproc)
 
 RUN_PKGS   = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
-TEST_PKGS  = $(RUN_PKGS) clang libclang-rt-14-dev xvfb xdotool x11-utils desktop-file-utils
+TEST_PKGS  = $(RUN_PKGS) clang libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
 
 .PHONY: run test build bench install deps-run deps-test unit sanitize fuzz clean
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# First start without a settings file: Enter starts the drill, Enter after the complete question
+# shows the answer, Enter marks it wrong; the close button ends the program, which writes the
+# whole settings file with the defaults and the started round.
+source "$(dirname "$0")/lib.sh"
+e2e_init first_start
+start_xvfb
+start_program
+find_main_window
+[[ ! -e "$INI" ]] || fail "a settings file exists before the first close"
+
+snapshot
+press "$MAIN_WID" Return  # 開始
+wait_changed "Enter on 開始 did not start the drill"
+# The question is complete once nothing moves for longer than the longest pause between two
+# characters (a phrase break at the default 150 ms is 600 ms).
+wait_settled 2500 "the question"
+snapshot
+press "$MAIN_WID" Return  # 下の句
+wait_changed "Enter after the question did not show the answer"
+wait_settled 2500 "the answer"
+snapshot
+press "$MAIN_WID" Return  # はずれ
+wait_changed "Enter after the answer did not judge it"
+
+close_window
+check_ini_layout
+# A wrong answer records nothing as correct; the round was started.
+args=(SavePref=1 Interval=150 Round=1 Uta1=1 Uta2=1 Uta3=1 Uta4=1 Imi=1 Sakusha=1 Yomijun=1)
+for n in {1..100}; do args+=("A$n=0" "B$n=0"); done
+expect_values "${args[@]}"
+expect_quiet
+log "passed"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# One poem left in a single range, at a fast pace: start, answer, a click on 正解 ends the round
+# with the well-done message; the close button saves it as answered. Started again on the same
+# file, Enter on 開始 announces the restart from the beginning.
+source "$(dirname "$0")/lib.sh"
+e2e_init well_done
+
+readonly WELL_DONE='　　　　　詠み終えました。よく出来ました。　　　　　'
+readonly RESTART='　　　　　もう一度はじめからやり直します。　　　　　'
+
+# Range 1-25 only, all of it answered correctly but poem 7.
+ini=(Uta1=1 Uta2=0 Uta3=0 Uta4=0 Interval=10 Round=1)
+for n in {1..25}; do ini+=("A$n=1"); done
+ini+=(A7=0)
+write_ini "${ini[@]}"
+
+start_xvfb
+start_program
+find_main_window
+snapshot
+press "$MAIN_WID" Return  # 開始
+wait_changed "Enter on 開始 did not start the drill"
+wait_settled 1000 "the question"
+snapshot
+press "$MAIN_WID" Return  # 下の句
+wait_changed "Enter did not show the answer"
+wait_settled 1000 "the answer"
+click "$MAIN_WID" 228 223  # 正  解 (174,207 + 108x32)
+box=$(wait_window "$BOX_TITLE" "message box after the last poem")
+log "message box $box"
+expect_box_text "$box" "$WELL_DONE"
+press "$box" Return
+wait_no_box
+close_window
+check_ini_layout
+args=(Round=2 Uta1=1 Uta2=0 Uta3=0 Uta4=0 Interval=10)
+for n in {1..25}; do args+=("A$n=1"); done
+expect_values "${args[@]}"
+
+log "second start on the same file"
+start_program
+find_main_window
+press "$MAIN_WID" Return  # 開始
+box=$(wait_window "$BOX_TITLE" "message box at the start of a finished range")
+log "message box $box"
+expect_box_text "$box" "$RESTART"
+press "$box" Return
+wait_no_box
+close_window
+check_ini_layout
+# The restart cleared the results and began the first round again.
+args=(Round=1)
+for n in {1..100}; do args+=("A$n=0"); done
+expect_values "${args[@]}"
+expect_quiet
+log "passed"
