@@ -5,6 +5,7 @@
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 PREFIX     ?= $(HOME)/.local/opt/pivra
 JOBS       ?= $(shell nproc)
 
@@ -36,7 +37,11 @@ sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^(e2e|fuzz)'
 
-test: deps-test unit sanitize
+fuzz:
+	@tools/install-deps.sh cmake ninja-build clang libclang-rt-14-dev
+	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD)
+
+test: deps-test unit sanitize fuzz
 
 bench: deps-run build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -46,4 +51,4 @@ install: deps-run build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,387 @@
+// Fuzzes loading and saving the settings file. Whatever bytes lie in Pivra100.ini (hand edits,
+// another program's sections, a torn or binary file), loading must give a checked state, and
+// saving must write exactly that state back while keeping every line the program does not own.
+//
+// The fuzzer splits lines and recognises section headers on its own, so that a fault in the
+// reader shows up as a disagreement rather than being shared by both sides.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "settings/IniFile.h"
+#include "settings/StoredState.h"
+
+namespace {
+
+const char kSection[] = "Pivra100";
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "\nfuzz_settings_load: check failed: %s\n  %s\n", what, detail.c_str());
+  std::abort();
+}
+
+#define CHECK(cond, detail)                \
+  do {                                     \
+    if (!(cond)) Fail(#cond, (detail));    \
+  } while (0)
+
+// The program's keys, in the order it writes them.
+const std::vector<std::string>& OurKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k = {"SavePref", "Interval", "Round", "Uta1", "Uta2", "Uta3", "Uta4",
+                                  "Imi",      "Sakusha",  "Yomijun"};
+    for (const char table : {'A', 'B'})
+      for (int n = 1; n <= 100; ++n) k.push_back(table + std::to_string(n));
+    return k;
+  }();
+  return keys;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+           return low(x) == low(y);
+         });
+}
+
+// Blanks are spaces and tabs; a CR at the end is what is left of a line end.
+std::string StripName(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+struct Line {
+  std::string text;
+  std::string eol;
+};
+
+std::vector<Line> SplitLines(const std::string& bytes) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t nl = bytes.find('\n', start);
+    if (nl == std::string::npos) {
+      lines.push_back({bytes.substr(start), ""});
+      break;
+    }
+    const bool crlf = nl > start && bytes[nl - 1] == '\r';
+    lines.push_back({bytes.substr(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// "[name]" after optional blanks; anything may follow the "]".
+bool IsHeader(const std::string& text, std::string* name) {
+  const size_t open = text.find_first_not_of(" \t");
+  if (open == std::string::npos || text[open] != '[') return false;
+  const size_t close = text.find(']', open);
+  if (close == std::string::npos) return false;
+  if (name) *name = StripName(text.substr(open + 1, close - open - 1));
+  return true;
+}
+
+bool IsOurHeader(const std::string& text) {
+  std::string name;
+  return IsHeader(text, &name) && SameName(name, kSection);
+}
+
+// A line that may carry one of the program's keys: saving may replace what follows its "=".
+bool MayBeOurKey(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string name = StripName(text.substr(0, eq));
+  for (const std::string& key : OurKeys())
+    if (SameName(name, key)) return true;
+  return false;
+}
+
+// Which lines lie in the program's section: the first one of that name, up to the next header.
+std::vector<bool> InOurSection(const std::vector<Line>& lines) {
+  std::vector<bool> in(lines.size(), false);
+  size_t i = 0;
+  while (i < lines.size() && !IsOurHeader(lines[i].text)) ++i;
+  for (++i; i < lines.size() && !IsHeader(lines[i].text, nullptr); ++i) in[i] = true;
+  return in;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The line saving writes for a key, as "Key=value" with the key spelt as the program spells it.
+bool IsWrittenKeyLine(const std::string& text, size_t* keyIndex) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || !AllDigits(text.substr(eq + 1))) return false;
+  const auto& keys = OurKeys();
+  const auto it = std::find(keys.begin(), keys.end(), text.substr(0, eq));
+  if (it == keys.end()) return false;
+  *keyIndex = static_cast<size_t>(it - keys.begin());
+  return true;
+}
+
+// The fields in the order of OurKeys().
+std::vector<int32_t> Values(const settings::StoredState& s) {
+  std::vector<int32_t> v = {s.savePref, s.interval, s.round, s.range[1], s.range[2], s.range[3], s.range[4],
+                            s.imi,      s.sakusha,  s.yomijun};
+  v.insert(v.end(), s.correctA + 1, s.correctA + 101);
+  v.insert(v.end(), s.correctB + 1, s.correctB + 101);
+  return v;
+}
+
+std::string Describe(const settings::StoredState& s) {
+  const std::vector<int32_t> v = Values(s);
+  std::string out;
+  for (size_t k = 0; k < v.size(); ++k) {
+    // The poems' results as two strings of 100 digits, after "A=" and "B=".
+    if (k < 10) out += " " + OurKeys()[k] + "=";
+    if (k == 10) out += " A=";
+    if (k == 110) out += " B=";
+    out += std::to_string(v[k]);
+  }
+  return out;
+}
+
+bool Same(const settings::StoredState& a, const settings::StoredState& b) { return Values(a) == Values(b); }
+
+bool IsFlag(uint8_t v) { return v == 0 || v == 1; }
+
+void CheckInvariants(const settings::StoredState& s) {
+  bool flags = IsFlag(s.savePref) && IsFlag(s.imi) && IsFlag(s.sakusha) && IsFlag(s.yomijun);
+  for (int r = 1; r <= 4; ++r) flags = flags && IsFlag(s.range[r]);
+  for (int n = 1; n <= 100; ++n) flags = flags && IsFlag(s.correctA[n]) && IsFlag(s.correctB[n]);
+  CHECK(flags, Describe(s));
+  CHECK(s.interval >= 0 && s.interval <= 600, Describe(s));
+  CHECK(s.round >= 0 && s.round <= 100, Describe(s));
+  CHECK(s.range[1] || s.range[2] || s.range[3] || s.range[4], Describe(s));
+}
+
+std::string LowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// The values of the program's section as the file states them: the first section of that name,
+// the first line of each key, names in any letter case; lines starting with ';' are comments.
+std::map<std::string, std::string> KeysInFile(const std::string& bytes) {
+  const std::vector<Line> lines = SplitLines(bytes);
+  const std::vector<bool> ours = InOurSection(lines);
+  std::map<std::string, std::string> keys;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& text = lines[i].text;
+    const size_t start = text.find_first_not_of(" \t");
+    const size_t eq = text.find('=');
+    if (!ours[i] || start == std::string::npos || text[start] == ';' || text[start] == '[' ||
+        eq == std::string::npos)
+      continue;
+    keys.emplace(LowerCase(StripName(text.substr(0, eq))), StripName(text.substr(eq + 1)));
+  }
+  return keys;
+}
+
+// Each field follows its key: a missing key or a value that is not a number gives the field's
+// default, a number is clamped (Interval, Round) or taken as "not zero" (flags).
+void CheckAgainstKeys(const std::string& bytes, const settings::StoredState& s) {
+  const std::map<std::string, std::string> keys = KeysInFile(bytes);
+  auto number = [&](const std::string& key, int32_t def) {
+    const auto it = keys.find(LowerCase(key));
+    return it == keys.end() ? def : ini::StrToIntDef(it->second, def);
+  };
+  auto flag = [&](const std::string& key, int32_t def) -> uint8_t { return number(key, def) != 0; };
+  settings::StoredState want;
+  want.savePref = flag("SavePref", 1);
+  want.interval = std::min<int32_t>(std::max<int32_t>(number("Interval", 150), 0), 600);
+  want.round = std::min<int32_t>(std::max<int32_t>(number("Round", 0), 0), 100);
+  for (int r = 1; r <= 4; ++r) want.range[r] = flag("Uta" + std::to_string(r), 1);
+  if (!want.range[1] && !want.range[2] && !want.range[3] && !want.range[4]) want.range[1] = 1;
+  want.imi = flag("Imi", 1);
+  want.sakusha = flag("Sakusha", 1);
+  want.yomijun = flag("Yomijun", 1);
+  for (int n = 1; n <= 100; ++n) {
+    want.correctA[n] = flag("A" + std::to_string(n), 0);
+    want.correctB[n] = flag("B" + std::to_string(n), 0);
+  }
+  CHECK(Same(s, want), "read  " + Describe(s) + "\n  keys  " + Describe(want));
+}
+
+// Every line of the input must survive saving in its place and order; only the program's key
+// lines inside its section may have a new value after their "=", and the only new lines are the
+// program's missing keys (in one block, in the program's key order) and perhaps its header.
+void CheckKeptLines(const std::string& input, const std::string& output) {
+  const std::vector<Line> in = SplitLines(input);
+  const std::vector<Line> out = SplitLines(output);
+  CHECK(out.size() >= in.size(), std::to_string(in.size()) + " lines became " + std::to_string(out.size()));
+  CHECK(std::any_of(out.begin(), out.end(), [](const Line& l) { return IsOurHeader(l.text); }),
+        "no [Pivra100] header in " + Quote(output));
+
+  const std::vector<bool> ours = InOurSection(in);
+  std::vector<bool> matched(out.size(), false);
+  size_t j = 0;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Line& a = in[i];
+    const bool mayChange = ours[i] && MayBeOurKey(a.text);
+    const size_t eq = a.text.find('=');
+    bool found = false;
+    for (; j < out.size() && !found; ++j) {
+      const Line& b = out[j];
+      if (b.text == a.text) {
+        // A line keeps its end; a last line without one gains CR LF when lines follow it, and a
+        // rewritten key line always ends in CR LF.
+        const bool eolOk = b.eol == a.eol || (b.eol == "\r\n" && (a.eol.empty() || mayChange));
+        CHECK(eolOk, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " ended in " + Quote(a.eol) +
+                         ", now in " + Quote(b.eol));
+        found = true;
+      } else if (mayChange && b.text.compare(0, eq + 1, a.text, 0, eq + 1) == 0 &&
+                 AllDigits(b.text.substr(eq + 1)) && b.eol == "\r\n") {
+        found = true;
+      }
+      if (found) matched[j] = true;
+    }
+    CHECK(found, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " is missing or changed in " +
+                     Quote(output));
+  }
+
+  size_t first = out.size(), last = 0, lastKey = 0, headers = 0;
+  bool anyKey = false;
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (matched[k]) continue;
+    first = std::min(first, k);
+    last = k;
+    size_t keyIndex = 0;
+    if (out[k].text == "[" + std::string(kSection) + "]") {
+      ++headers;
+      CHECK(!anyKey, "the added header follows added keys in " + Quote(output));
+    } else {
+      CHECK(IsWrittenKeyLine(out[k].text, &keyIndex), "unexpected new line " + Quote(out[k].text));
+      CHECK(!anyKey || keyIndex > lastKey, "added keys out of order in " + Quote(output));
+      anyKey = true;
+      lastKey = keyIndex;
+    }
+    CHECK(out[k].eol == "\r\n", "new line " + Quote(out[k].text) + " ends in " + Quote(out[k].eol));
+  }
+  if (first < out.size()) {
+    CHECK(std::all_of(matched.begin() + first, matched.begin() + last + 1, [](bool m) { return !m; }),
+          "added lines are not in one block in " + Quote(output));
+    // Keys added to an existing section follow its last non-blank line, so the blank lines that
+    // separate it from the next section stay where they are.
+    if (first > 0 && !IsOurHeader(out[first].text))
+      CHECK(!StripName(out[first - 1].text).empty(), "keys added after blank lines in " + Quote(output));
+  }
+  const bool hadSection =
+      std::any_of(in.begin(), in.end(), [](const Line& l) { return IsOurHeader(l.text); });
+  CHECK(headers == (hadSection ? 0u : 1u), "header added " + std::to_string(headers) + " times");
+}
+
+// A private folder for the file round trip, made inside $PIVRA_FUZZ_TMPDIR (the runner's own
+// folder), else $TMPDIR or /tmp, and removed at exit.
+std::string g_dir;
+
+void RemoveDir() {
+  if (DIR* d = ::opendir(g_dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        ::unlink((g_dir + "/" + e->d_name).c_str());
+    ::closedir(d);
+  }
+  ::rmdir(g_dir.c_str());
+}
+
+std::vector<std::string> DirEntries() {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(g_dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+// Saving the bytes and loading them back gives the same lines, and leaves no temporary file.
+void CheckFileRoundTrip(const std::string& bytes) {
+  const std::string path = g_dir + "/Pivra100.ini";
+  CHECK(ini::SaveFileAtomic(path, bytes), path);
+  ini::IniFile loaded;
+  CHECK(ini::LoadFile(path, &loaded) == ini::LoadResult::Loaded, path);
+  CHECK(loaded.Serialize() == bytes, Quote(loaded.Serialize()) + " from " + Quote(bytes));
+  const std::vector<std::string> names = DirEntries();
+  CHECK(names.size() == 1 && names[0] == "Pivra100.ini",
+        "left in the folder: " + std::to_string(names.size()) + " entries, first " +
+            (names.empty() ? "" : names[0]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* base = std::getenv("PIVRA_FUZZ_TMPDIR");
+  if (!base || !*base) base = std::getenv("TMPDIR");
+  if (!base || !*base) base = "/tmp";
+  std::string templ = std::string(base) + "/pivra-fuzz-XXXXXX";
+  if (!::mkdtemp(templ.data())) {
+    std::perror(templ.c_str());
+    std::exit(2);
+  }
+  g_dir = templ;
+  std::atexit(RemoveDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  ini::IniFile file = ini::IniFile::Parse(input);
+  CHECK(file.Serialize() == input,
+        "parsing lost bytes: " + Quote(file.Serialize()) + " from " + Quote(input));
+
+  const settings::StoredState loaded = settings::ReadStoredState(file);
+  CheckInvariants(loaded);
+  CheckAgainstKeys(input, loaded);
+
+  // Saving writes the state into the lines it was read from, as the program does at close.
+  settings::WriteStoredState(loaded, &file);
+  const std::string saved = file.Serialize();
+  CheckKeptLines(input, saved);
+
+  ini::IniFile reread = ini::IniFile::Parse(saved);
+  const settings::StoredState again = settings::ReadStoredState(reread);
+  CHECK(Same(again, loaded), "wrote " + Describe(loaded) + "\n  read  " + Describe(again));
+
+  // Every key stands in the saved file with the value written, whatever the file held before.
+  const std::map<std::string, std::string> stored = KeysInFile(saved);
+  const std::vector<int32_t> values = Values(loaded);
+  for (size_t k = 0; k < values.size(); ++k) {
+    const auto it = stored.find(LowerCase(OurKeys()[k]));
+    CHECK(it != stored.end() && it->second == std::to_string(values[k]),
+          OurKeys()[k] + " is " + (it != stored.end() ? Quote(it->second) : "missing") + ", wrote " +
+              std::to_string(values[k]));
+  }
+
+  CheckFileRoundTrip(input);
+  return 0;
+}
