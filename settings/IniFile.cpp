@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,8 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
+// Views, not copies: every key read and written scans the lines, so this path must not allocate.
+std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r')) --e;
@@ -22,7 +24,7 @@ std::string Trim(const std::string& s) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
@@ -30,20 +32,20 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // The section name of a header line, if the line is one.
-std::optional<std::string> HeaderName(const std::string& line) {
-  const std::string t = Trim(line);
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  const std::string_view t = Trim(line);
   if (t.empty() || t[0] != '[') return std::nullopt;
   const size_t close = t.find(']');
-  if (close == std::string::npos) return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
   return Trim(t.substr(1, close - 1));
 }
 
 // Key name and the offset of its "=" if the line is a key line.
-std::optional<std::pair<std::string, size_t>> KeyOf(const std::string& line) {
-  const std::string t = Trim(line);
+std::optional<std::pair<std::string_view, size_t>> KeyOf(std::string_view line) {
+  const std::string_view t = Trim(line);
   if (t.empty() || t[0] == ';' || t[0] == '[') return std::nullopt;
   const size_t eq = line.find('=');
-  if (eq == std::string::npos) return std::nullopt;
+  if (eq == std::string_view::npos) return std::nullopt;
   return std::make_pair(Trim(line.substr(0, eq)), eq);
 }
 
@@ -127,7 +129,7 @@ std::optional<std::string> IniFile::Read(const std::string& section, const std::
   const int end = SectionEnd(header);
   for (int i = header + 1; i < end; ++i) {
     const auto k = KeyOf(lines_[i].text);
-    if (k && SameName(k->first, key)) return Trim(lines_[i].text.substr(k->second + 1));
+    if (k && SameName(k->first, key)) return std::string(Trim(std::string_view(lines_[i].text).substr(k->second + 1)));
   }
   return std::nullopt;
 }
