@@ -499,8 +499,9 @@ void TestDesktop::windowAndFontsScaleTogether() {
   const QRect ink = InkBounds(img, l->palette().color(QPalette::Window).rgb());
   const QFontMetrics fm(l->font(), l);
   const QRect logical = fm.tightBoundingRect(l->text());
-  // Heights are compared loosely: hinting at 24 px may reach a pixel or two further down.
-  QVERIFY2(qAbs(ink.width() - 2 * logical.width()) <= 4 && ink.height() >= 2 * logical.height() - 4 &&
+  // Compared loosely: hinting at twice the size moves each glyph's ink by a fraction of a pixel,
+  // which adds up along a long line, and may reach a pixel or two further down.
+  QVERIFY2(qAbs(ink.width() - 2 * logical.width()) <= 4 + logical.width() / 25 && ink.height() >= 2 * logical.height() - 4 &&
                ink.height() <= 2 * logical.height() + 8,
            qPrintable(QStringLiteral("ink %1x%2 device px for %3x%4 logical px")
                           .arg(ink.width())
