@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTest>
 
 #include "platform/Fonts.h"
@@ -65,6 +66,7 @@ void Harness::Close() {
 void Harness::Press(int key, Qt::KeyboardModifiers mods) {
   QWidget* target = QApplication::focusWidget();
   if (!target) target = QApplication::activeWindow();
+  if (!target) return;  // no window takes keys any more (it has been closed)
   QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
 }
 
@@ -75,7 +77,10 @@ void Harness::QueuePress(int key, Qt::KeyboardModifiers mods) {
 void Harness::Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 void Harness::QueueClick(QWidget* w) {
-  QMetaObject::invokeMethod(qApp, [w] { Click(w); }, Qt::QueuedConnection);
+  // A user cannot click a control that has gone or been hidden by the time the click arrives.
+  QMetaObject::invokeMethod(qApp, [w = QPointer<QWidget>(w)] {
+    if (w && w->isVisible()) Click(w);
+  }, Qt::QueuedConnection);
 }
 
 QStringList Harness::MessageTexts() const {
