@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <csignal>
 #include <sys/stat.h>
@@ -466,6 +467,15 @@ void TestSettings::cancelKeepsVariables() {
   QCOMPARE(Interval, 150);
   QCOMPARE(f->UtaRange[3], uint8_t(1));
   QCOMPARE(Yomijun, uint8_t(1));
+  // Opening the panel moves the track bar back, which raises its change event once; opening it
+  // again with nothing moved raises none.
+  QSignalSpy changes(f->TrackBar1, &platform::TTrackBar::Changed);
+  h.Click(f->BtnSET);
+  QCOMPARE(changes.count(), 1);
+  h.Click(f->BtnCANCEL);
+  h.Click(f->BtnSET);
+  QCOMPARE(changes.count(), 1);
+  h.Click(f->BtnCANCEL);
   h.Click(f->BtnSET);
   QCOMPARE(f->TrackBar1->Position(), 150);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
