@@ -110,6 +110,10 @@ class TStudyFrm : public QWidget {
   void ReadSettingsFile();
   void WriteSettings(bool defaults);
   void Say(const QString& text);
+  // After a judgement: the end of the round, or the next poem.
+  void AfterJudgement();
+  // Empties the author line and both meaning lines with their hints.
+  void ClearPoemLines();
   // Shows a verse at the set pace; false when cut short.
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }

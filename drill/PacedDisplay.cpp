@@ -9,15 +9,19 @@
 
 using platform::ByteKind;
 
-bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) {
-  platform::Clock& clock = platform::CurrentClock();
-  uint32_t last = clock.Tick();
-  field->clear();
+void TStudyFrm::ClearPoemLines() {
   LblYOMIBITO->SetCaption(QString());
   LblImi->SetCaption(QString());
   LblImi->setToolTip(QString());
   Lblimi2->SetCaption(QString());
   Lblimi2->setToolTip(QString());
+}
+
+bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) {
+  platform::Clock& clock = platform::CurrentClock();
+  uint32_t last = clock.Tick();
+  field->clear();
+  ClearPoemLines();
 
   // The question is the upper verse in the normal order; the answer is the other one.
   const TKaruta& poem = Karuta[UtaNo];

@@ -86,22 +86,15 @@ void TStudyFrm::BtnSUCClick() {
   ++SucCount;
   EdtSUC->setText(Number(SucCount));
   MarkCorrect(UtaNo);
-  if (AskCount == SumiCount) {
-    FinalCall();
-    return;
-  }
-  EdtKAMI->clear();
-  BtnQUIT->setEnabled(false);
-  BtnSET->setEnabled(false);
-  BtnSUC->setEnabled(false);
-  BtnFAIL->setEnabled(false);
-  BtnANSWER->setEnabled(true);
-  if (BtnANSWER->isVisible()) BtnANSWER->setFocus();
-  OpenNextCard();
+  AfterJudgement();
 }
 
 void TStudyFrm::BtnFAILClick() {
   BtnCANCELClick();
+  AfterJudgement();  // a wrong answer changes no flag and no counter
+}
+
+void TStudyFrm::AfterJudgement() {
   if (AskCount == SumiCount) {
     FinalCall();
     return;
@@ -109,8 +102,8 @@ void TStudyFrm::BtnFAILClick() {
   EdtKAMI->clear();
   BtnQUIT->setEnabled(false);
   BtnSET->setEnabled(false);
-  BtnFAIL->setEnabled(false);
   BtnSUC->setEnabled(false);
+  BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(true);
   if (BtnANSWER->isVisible()) BtnANSWER->setFocus();
   OpenNextCard();
@@ -136,11 +129,7 @@ void TStudyFrm::NextSession() {
   EdtKAMI->clear();
   BtnSUC->setEnabled(false);
   EdtSHIMO->clear();
-  LblYOMIBITO->SetCaption(QString());
-  LblImi->SetCaption(QString());
-  LblImi->setToolTip(QString());
-  Lblimi2->SetCaption(QString());
-  Lblimi2->setToolTip(QString());
+  ClearPoemLines();
   BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(false);
   AskCount = isCOUNT();
