@@ -24,7 +24,7 @@ class TestDrill : public QObject {
   void settingsDuringResumedQuestion_data();
   void settingsDuringResumedQuestion();
   void closeDuringDisplay();
-  void wholeRoundByEnterAskesEveryPoemOnce();
+  void wholeRoundByEnterAsksEveryPoemOnce();
   void wrongPoemsComeBack();
   void countersWithEarlierResults();
   void wellDoneAndRestart();
@@ -298,7 +298,7 @@ void TestDrill::closeDuringDisplay() {
   QVERIFY(!QFile::exists(h.IniPath()));
 }
 
-void TestDrill::wholeRoundByEnterAskesEveryPoemOnce() {
+void TestDrill::wholeRoundByEnterAsksEveryPoemOnce() {
   Harness h;
   TStudyFrm* f = h.Open();
   FieldRecorder kami(f->EdtKAMI, h.clock);

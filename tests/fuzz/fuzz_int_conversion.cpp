@@ -16,22 +16,9 @@
 #include <string>
 
 #include "settings/IniFile.h"
+#include "FuzzSupport.h"
 
 namespace {
-
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
 
 [[noreturn]] void Fail(const char* what, const std::string& text, int32_t def, int32_t got,
                        std::optional<int32_t> want) {

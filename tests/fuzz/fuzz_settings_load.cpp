@@ -19,24 +19,11 @@
 
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
+#include "FuzzSupport.h"
 
 namespace {
 
 const char kSection[] = "Pivra100";
-
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "\nfuzz_settings_load: check failed: %s\n  %s\n", what, detail.c_str());
