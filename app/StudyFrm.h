@@ -91,8 +91,6 @@ class TStudyFrm : public QWidget {
 
   // True once the window has been closed; every running handler then returns at once.
   bool IsClosed() const { return closed_; }
-  // Every control in tab order, depth first (for Tab navigation and for tests).
-  const std::vector<QWidget*>& TabChain() const { return tabChain_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -118,7 +116,7 @@ class TStudyFrm : public QWidget {
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
-  std::vector<QWidget*> tabChain_;
+  std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;  // bumped whenever a new card or the end of a round takes the fields
   bool closed_ = false;
   bool centred_ = false;

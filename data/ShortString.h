@@ -12,8 +12,6 @@ class ShortString {
   static_assert(Capacity > 0 && Capacity <= 255, "the length is one unsigned byte");
 
  public:
-  static constexpr int kCapacity = Capacity;
-
   bool TryAssign(std::string_view bytes) {
     if (bytes.size() > static_cast<size_t>(Capacity)) return false;
     std::memcpy(data_, bytes.data(), bytes.size());
@@ -25,7 +23,6 @@ class ShortString {
   int Length() const { return length_; }
   bool Empty() const { return length_ == 0; }
   const char* Data() const { return data_; }
-  unsigned char At(int i) const { return static_cast<unsigned char>(data_[i]); }
   std::string_view View() const { return std::string_view(data_, length_); }
   std::string Str() const { return std::string(data_, length_); }
   bool operator==(std::string_view other) const { return View() == other; }

@@ -32,8 +32,6 @@ class TCheckBox : public QCheckBox {
   Q_OBJECT
  public:
   TCheckBox(const QString& caption, QWidget* parent);
-  bool Checked() const { return isChecked(); }
-  void SetChecked(bool c) { setChecked(c); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -47,8 +45,6 @@ class TRadioButton : public QRadioButton {
   Q_OBJECT
  public:
   TRadioButton(const QString& caption, QWidget* parent);
-  bool Checked() const { return isChecked(); }
-  void SetChecked(bool c) { setChecked(c); }
 
  protected:
   void nextCheckState() override;
@@ -86,7 +82,6 @@ class TLabel : public QLabel {
  public:
   TLabel(const QString& caption, QWidget* parent);
   void SetCaption(const QString& text);
-  QString Caption() const { return text(); }
   // Grows the label, never shrinks it, until its text fits.
   void GrowToText();
 
