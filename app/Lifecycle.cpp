@@ -40,4 +40,12 @@ void TStudyFrm::FormCreate() {
   SucCount = isCOUNT();
 }
 
-void TStudyFrm::FormClose() { WriteSettings(false); }
+void TStudyFrm::FormClose() {
+  if (!WriteSettings(false)) ReportWriteError();
+}
+
+void TStudyFrm::SaveOnExit() {
+  if (closed_) return;
+  closed_ = true;
+  WriteSettings(false);  // nobody is left to read an error box
+}

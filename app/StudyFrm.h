@@ -89,6 +89,10 @@ class TStudyFrm : public QWidget {
   void ImgICONClick();
   void FormClose();
 
+  // Saves as a close does, without any message box, unless the window has been closed already:
+  // for a process that is ending without its window being closed.
+  void SaveOnExit();
+
   // True once the window has been closed; every running handler then returns at once.
   bool IsClosed() const { return closed_; }
 
@@ -106,7 +110,9 @@ class TStudyFrm : public QWidget {
   std::array<QWidget*, 16> DrillControls() const;
   void SetReadingOrderTexts();
   void ReadSettingsFile();
-  void WriteSettings(bool defaults);
+  // False when the file could not be written.
+  bool WriteSettings(bool defaults);
+  void ReportWriteError();
   void Say(const QString& text);
   // After a judgement: the end of the round, or the next poem.
   void AfterJudgement();

@@ -13,6 +13,13 @@
 namespace {
 
 bool g_started = false;
+TStudyFrm* g_form = nullptr;
+
+// When the display goes away under us (the desktop session ends without asking), Qt ends the
+// process with exit(): the results are saved on the way out all the same.
+void SaveOnAbruptExit() {
+  if (g_form) g_form->SaveOnExit();
+}
 
 void NoDisplay() {
   std::fputs("Pivra120: no display available: start it from a graphical desktop session "
@@ -50,12 +57,15 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     TStudyFrm form;
+    g_form = &form;
+    std::atexit(SaveOnAbruptExit);
     platform::InstallTerminationHandler([&form] {
       platform::CloseOpenMessageBoxes();
       form.close();
     });
     form.show();
     rc = app.exec();
+    g_form = nullptr;
   }
   ReleaseRoundLabels();
   return rc;

@@ -51,9 +51,8 @@ void TStudyFrm::ReadSettingsFile() {
 
 // Saves the current state (or the defaults) in one atomic replacement of the file, built from
 // the file as it stands so that everything else in it is kept.
-void TStudyFrm::WriteSettings(bool defaults) {
-  const QString path = settings::SettingsFilePath();
-  const std::string p = path.toStdString();
+bool TStudyFrm::WriteSettings(bool defaults) {
+  const std::string p = settings::SettingsFilePath().toStdString();
   ini::IniFile file;
   // A file that exists but cannot be read is not replaced: its other contents would be lost.
   bool ok = ini::LoadFile(p, &file) != ini::LoadResult::Unreadable;
@@ -74,5 +73,9 @@ void TStudyFrm::WriteSettings(bool defaults) {
     settings::WriteStoredState(st, &file);
     ok = ini::SaveFileAtomic(p, file.Serialize());
   }
-  if (!ok) platform::ShowError(QDir::toNativeSeparators(path) + QStringLiteral(" に書き込めません"));
+  return ok;
+}
+
+void TStudyFrm::ReportWriteError() {
+  platform::ShowError(QDir::toNativeSeparators(settings::SettingsFilePath()) + QStringLiteral(" に書き込めません"));
 }

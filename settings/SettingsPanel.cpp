@@ -56,7 +56,7 @@ void TStudyFrm::BtnCLEARClick() {
   LblCopyright->hide();
   LblOnInit->show();
   platform::ProcessMessages();  // paints the notice before the file is written
-  WriteSettings(true);
+  if (!WriteSettings(true) && !closed_) ReportWriteError();
   if (closed_) return;  // closed meanwhile: the defaults are on disk, the window is gone
   SavePref = 1;
   CbSavePref->setChecked(true);

@@ -89,13 +89,13 @@ e2e_init() {
 stop_xvfb() {
   [[ -n "$XVFB_PID" ]] || return 0
   if alive "$XVFB_PID"; then
-    kill -TERM "$XVFB_PID" 2>/dev/null
+    kill -TERM "$XVFB_PID" 2>/dev/null || true
     local i
     for ((i = 0; i < 50; i++)); do
       alive "$XVFB_PID" || break
       sleep 0.1
     done
-    kill -KILL "$XVFB_PID" 2>/dev/null
+    kill -KILL "$XVFB_PID" 2>/dev/null || true
   fi
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
