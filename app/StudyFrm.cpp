@@ -46,8 +46,10 @@ void TStudyFrm::showEvent(QShowEvent* e) {
 
 void TStudyFrm::closeEvent(QCloseEvent* e) {
   if (!closed_) {
+    // Set first: running displays and handlers return at once from here on, and a second
+    // close arriving while the save's error box is open does not save again.
+    closed_ = true;
     FormClose();
-    closed_ = true;  // running displays and handlers return at once from here on
   }
   e->accept();
 }
