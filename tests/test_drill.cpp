@@ -40,6 +40,17 @@ namespace {
 
 QString Verse(const ShortString<40>& s) { return platform::FromCp932(s.Str()); }
 
+// The poem of every question, taken as its first character appears.
+struct AskedPoems {
+  AskedPoems(TStudyFrm* f, const FakeClock& clock) : kami(f->EdtKAMI, clock) {
+    kami.onChange = [this](const QString& t) {
+      if (t.size() == 1) poems << UtaNo;
+    };
+  }
+  FieldRecorder kami;
+  QList<int> poems;
+};
+
 // Starts a drill in which only poem n can be drawn.
 TStudyFrm* OpenOnPoem(Harness& h, int n, const std::vector<std::pair<QString, QString>>& extra = {}) {
   h.WriteIni(IniWithOnlyPoem(n, extra));
@@ -301,11 +312,8 @@ void TestDrill::closeDuringDisplay() {
 void TestDrill::wholeRoundByEnterAsksEveryPoemOnce() {
   Harness h;
   TStudyFrm* f = h.Open();
-  FieldRecorder kami(f->EdtKAMI, h.clock);
-  QList<int> asked;
-  kami.onChange = [&](const QString& t) {
-    if (t.size() == 1) asked << UtaNo;
-  };
+  AskedPoems recorder(f, h.clock);
+  QList<int>& asked = recorder.poems;
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
@@ -333,11 +341,8 @@ void TestDrill::wrongPoemsComeBack() {
   Harness h;
   h.WriteIni(IniWith({{"Uta2", "0"}, {"Uta3", "0"}, {"Uta4", "0"}}));
   TStudyFrm* f = h.Open();
-  FieldRecorder kami(f->EdtKAMI, h.clock);
-  QList<int> asked;
-  kami.onChange = [&](const QString& t) {
-    if (t.size() == 1) asked << UtaNo;
-  };
+  AskedPoems recorder(f, h.clock);
+  QList<int>& asked = recorder.poems;
   h.Press(Qt::Key_Return);
   for (int i = 0; i < 25; ++i) {
     h.Press(Qt::Key_Return);  // answer

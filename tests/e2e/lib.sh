@@ -205,6 +205,15 @@ wait_changed() {
     fail "the window did not react: $1"
 }
 # Done when nothing has changed for longer than the longest pause of a paced display.
+# step KEY FAILURE MS WHAT: presses KEY on the main window, waits until the window changes (else
+# fails with FAILURE), then until it has stayed still for MS milliseconds (WHAT is shown).
+step() {
+  snapshot
+  press "$MAIN_WID" "$1"
+  wait_changed "$2"
+  wait_settled "$3" "$4"
+}
+
 wait_settled() {
   xshot settle "$MAIN_WID" "$1" $((WAIT_SECONDS * 1000)) || fail "the window never settled: $2"
 }

@@ -9,16 +9,10 @@ start_program
 find_main_window
 [[ ! -e "$INI" ]] || fail "a settings file exists before the first close"
 
-snapshot
-press "$MAIN_WID" Return  # 開始
-wait_changed "Enter on 開始 did not start the drill"
 # The question is complete once nothing moves for longer than the longest pause between two
 # characters (a phrase break at the default 150 ms is 600 ms).
-wait_settled 2500 "the question"
-snapshot
-press "$MAIN_WID" Return  # 下の句
-wait_changed "Enter after the question did not show the answer"
-wait_settled 2500 "the answer"
+step Return "Enter on 開始 did not start the drill" 2500 "the question"  # 開始
+step Return "Enter after the question did not show the answer" 2500 "the answer"  # 下の句
 snapshot
 press "$MAIN_WID" Return  # はずれ
 wait_changed "Enter after the answer did not judge it"

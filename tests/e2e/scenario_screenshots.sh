@@ -8,14 +8,8 @@ start_xvfb
 start_program
 find_main_window
 
-snapshot
-press "$MAIN_WID" Return  # 開始
-wait_changed "Enter on 開始 did not start the drill"
-wait_settled 2500 "the question"
-snapshot
-press "$MAIN_WID" Return  # 下の句
-wait_changed "Enter did not show the answer"
-wait_settled 2500 "the answer"
+step Return "Enter on 開始 did not start the drill" 2500 "the question"  # 開始
+step Return "Enter did not show the answer" 2500 "the answer"  # 下の句
 drill="$PIVRA_ARTIFACTS/e2e-drill.png"
 xshot grab "$MAIN_WID" "$drill" || fail "cannot grab the drill view"
 

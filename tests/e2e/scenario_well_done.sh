@@ -17,14 +17,8 @@ write_ini "${ini[@]}"
 start_xvfb
 start_program
 find_main_window
-snapshot
-press "$MAIN_WID" Return  # 開始
-wait_changed "Enter on 開始 did not start the drill"
-wait_settled 1000 "the question"
-snapshot
-press "$MAIN_WID" Return  # 下の句
-wait_changed "Enter did not show the answer"
-wait_settled 1000 "the answer"
+step Return "Enter on 開始 did not start the drill" 1000 "the question"  # 開始
+step Return "Enter did not show the answer" 1000 "the answer"  # 下の句
 click "$MAIN_WID" 228 223  # 正  解 (174,207 + 108x32)
 box=$(wait_window "$BOX_TITLE" "message box after the last poem")
 log "message box $box"
