@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "drill/DrillState.h"
 #include "platform/Controls.h"
 
 class QCloseEvent;
@@ -62,32 +63,33 @@ class TStudyFrm : public QWidget {
   platform::TLabel* LblImi = nullptr;
   platform::TLabel* Lblimi2 = nullptr;
 
-  // The four range flags, index 1..4 (index 0 unused).
-  uint8_t UtaRange[5] = {0, 1, 1, 1, 1};
+  // The drill's state: progress, counters and settings (drill/DrillState.h).
+  TDrillState State;
 
-  void BtnQUITClick();
-  void FormCreate();
-  void BtnSTARTClick();
-  void BtnANSWERClick();
-  void BtnSUCClick();
-  void BtnFAILClick();
-  void FinalCall();
-  void InitStatus();
-  void SetKaruta();
-  void NextSession();
-  void OpenNextCard();
-  void DispKAMI();
-  bool DispSHIMO();  // false when the display was cut short (window closed or card replaced)
-  int isCOUNT();
-  void BtnSETClick();
-  void BtnOKClick();
-  void TrackBar1Change();
-  void BtnCLEARClick();
-  void UtaBtnCheck();
-  void SetSUMI();
-  void BtnCANCELClick();
-  void ImgICONClick();
-  void FormClose();
+  // The methods, each with the file that defines it.
+  void BtnQUITClick();     // app/Views.cpp: asks the window to close
+  void FormCreate();       // app/Lifecycle.cpp
+  void BtnSTARTClick();    // drill/RoundFlow.cpp
+  void BtnANSWERClick();   // drill/RoundFlow.cpp
+  void BtnSUCClick();      // drill/RoundFlow.cpp: 正解, counts the poem correct
+  void BtnFAILClick();     // drill/RoundFlow.cpp: はずれ
+  void FinalCall();        // drill/RoundFlow.cpp: end-of-round message
+  void InitStatus();       // drill/ProgressStore.cpp
+  void SetKaruta();        // data/SetKaruta.cpp: poem table and round captions
+  void NextSession();      // drill/RoundFlow.cpp: ends a round, carries results over
+  void OpenNextCard();     // drill/RoundFlow.cpp: draws the next poem
+  void DispKAMI();         // drill/PacedDisplay.cpp: the question verse
+  bool DispSHIMO();        // drill/PacedDisplay.cpp; false when cut short (window closed, card replaced)
+  int isCOUNT();           // drill/ProgressStore.cpp
+  void BtnSETClick();      // settings/SettingsPanel.cpp
+  void BtnOKClick();       // settings/SettingsPanel.cpp
+  void TrackBar1Change();  // settings/SettingsPanel.cpp
+  void BtnCLEARClick();    // settings/SettingsPanel.cpp: the reset (初期化する)
+  void UtaBtnCheck();      // settings/SettingsPanel.cpp
+  void SetSUMI();          // drill/ProgressStore.cpp
+  void BtnCANCELClick();   // app/Views.cpp: also shows the drill view for the drill buttons
+  void ImgICONClick();     // app/Views.cpp: about
+  void FormClose();        // app/Lifecycle.cpp: saves the settings file
 
   // Saves as a close does, without any message box, unless the window has been closed already:
   // for a process that is ending without its window being closed.
@@ -116,6 +118,12 @@ class TStudyFrm : public QWidget {
   void Say(const QString& text);
   // After a judgement: the end of the round, or the next poem.
   void AfterJudgement();
+  // Arms the answer button (judgement buttons off) and draws and shows the next poem.
+  void AskNextPoem();
+  // Hides the settings panel with its title and notice.
+  void HideSettingsView();
+  // Sets the settings panel's controls from the variables.
+  void SetPanelFromState();
   // Empties the author line and both meaning lines with their hints.
   void ClearPoemLines();
   // Shows a verse at the set pace; false when cut short.

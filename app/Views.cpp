@@ -1,7 +1,6 @@
 // The two views, the reading-order texts, and the window's own handlers (about, quit).
 #include "app/StudyFrm.h"
 #include "platform/Dialogs.h"
-#include "settings/Settings.h"
 
 void TStudyFrm::BindEvents() {
   connect(BtnSTART, &QPushButton::clicked, this, [this] { BtnSTARTClick(); });
@@ -25,19 +24,23 @@ std::array<QWidget*, 16> TStudyFrm::DrillControls() const {
 void TStudyFrm::ShowDrillView() {
   // The meaning panel and the poet line are shown only while their display is on.
   for (QWidget* w : DrillControls())
-    if ((w != Pnlimi || DispImi == 1) && (w != LblYOMIBITO || DispSakusha == 1)) w->show();
+    if ((w != Pnlimi || State.DispImi == 1) && (w != LblYOMIBITO || State.DispSakusha == 1)) w->show();
   PnlConfig->move(PnlConfig->x(), 248);
 }
 
-void TStudyFrm::BtnCANCELClick() {
+void TStudyFrm::HideSettingsView() {
   PnlConfig->hide();
   LblPgTitle->hide();
   LblCopyright->hide();
+}
+
+void TStudyFrm::BtnCANCELClick() {
+  HideSettingsView();
   ShowDrillView();
 }
 
 void TStudyFrm::SetReadingOrderTexts() {
-  if (Yomijun == 1) {
+  if (State.Yomijun == 1) {
     BtnANSWER->setText(QStringLiteral("下の句"));
     BtnANSWER->setToolTip(QStringLiteral("下の句を表示します。"));
     BtnSTART->setToolTip(

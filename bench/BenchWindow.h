@@ -14,6 +14,9 @@
 #include "platform/Fonts.h"
 #include "settings/SettingsFile.h"
 
+// The drill state of the one open window.
+inline TDrillState& St() { return StudyFrm->State; }
+
 namespace bench {
 
 class BenchWindow {

@@ -17,7 +17,6 @@
 #include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Clock.h"
-#include "settings/Settings.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ PaceResult RunPace(TStudyFrm* form, int interval, platform::Clock* clock, const 
   PaceResult r;
   r.interval = interval;
   r.clockName = clockName;
-  Interval = interval;
+  St().Interval = interval;
   platform::SetClock(clock);
 
   std::vector<Change> changes;
@@ -68,7 +67,7 @@ PaceResult RunPace(TStudyFrm* form, int interval, platform::Clock* clock, const 
   const double cpu0 = bench::CpuSeconds();
   const int64_t wall0 = bench::NowNs();
   for (int i = 0; r.errorsMs.size() < minLandings; ++i) {
-    UtaNo = PoemAt(i);
+    St().UtaNo = PoemAt(i);
     changes.clear();
     const int64_t started = bench::NowNs();
     form->DispKAMI();
@@ -124,14 +123,14 @@ int main(int argc, char** argv) {
 
   std::printf("### Pacing of the question display\n\n");
   std::printf("Error = measured gap between two landings in the question field minus the scheduled gap\n"
-              "(Interval; 4 x Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
-              "tick, read just after the previous landing, is strictly past Interval, so about 1 ms of every\n"
+              "(St().Interval; 4 x St().Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
+              "tick, read just after the previous landing, is strictly past St().Interval, so about 1 ms of every\n"
               "gap is inherent.\n\n");
   std::printf("Both clocks show the same verses in the same order; the busy-polling one only the first\n"
               "few, to keep the run short.\n\n");
   std::printf("Lateness = landing time minus the millisecond boundary at which the wait could first end\n"
               "(the error without that rounding: wake-up and drawing delay).\n\n");
-  std::printf("| Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
+  std::printf("| St().Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
               "| CPU / wall |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|\n");
   for (const PaceResult& r : results) {

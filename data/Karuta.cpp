@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/StudyFrm.h"
 #include "platform/Cp932.h"
 
 TKaruta Karuta[kPoemCount + 1];
@@ -36,9 +35,4 @@ void FillKarutaTable() {
   }
   for (int n = 1; n <= kPoemCount; ++n) Put(Karuta[n].Shutten, kPoemSources[n - 1].shutten, n);
   for (int n = 1; n <= kPoemCount; ++n) Put(Karuta[n].Betsu, kPoemSources[n - 1].betsu, n);
-}
-
-void TStudyFrm::SetKaruta() {
-  FillKarutaTable();
-  BuildRoundLabels();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The built-in table of the one hundred poems and the captions of the hundred rounds.
-#include <QString>
 #include <string>
 
+#include "data/Counts.h"
 #include "data/ShortString.h"
 
 struct TKaruta {
@@ -14,9 +14,6 @@ struct TKaruta {
   ShortString<20> Shutten;   // anthology・book
   ShortString<1> Betsu;      // "H" lady, "B" monk, empty otherwise
 };
-
-constexpr int kPoemCount = 100;
-constexpr int kRoundCount = 100;
 
 // Indexed by poem number 1..100; index 0 is unused.
 extern TKaruta Karuta[kPoemCount + 1];

@@ -1,11 +1,11 @@
 // The paced display: a verse shown one character per Interval, with a longer pause at each
 // phrase break, the window's events handled between the bytes.
 #include "app/StudyFrm.h"
+#include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Events.h"
-#include "settings/Settings.h"
 
 using platform::ByteKind;
 
@@ -24,12 +24,12 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
   ClearPoemLines();
 
   // The question is the upper verse in the normal order; the answer is the other one.
-  const TKaruta& poem = Karuta[UtaNo];
-  const bool upper = (Yomijun == 1) == question;
+  const TKaruta& poem = Karuta[State.UtaNo];
+  const bool upper = (State.Yomijun == 1) == question;
   const ShortString<40> verse = upper ? poem.Kami : poem.Shimo;  // our own copy
   const int n = verse.Length();
   for (int p = 0; p < n; ++p) {
-    platform::WaitPast(last, Interval);
+    platform::WaitPast(last, State.Interval);
     switch (platform::ByteTypeAt(verse.Data(), n, p)) {
       case ByteKind::Lead:
         field->setText(field->text() + platform::FromCp932(verse.Data() + p, 2));
@@ -37,7 +37,7 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
         break;
       case ByteKind::Single:
         field->setText(field->text() + QLatin1Char(' '));
-        last = clock.Tick() + 3u * static_cast<uint32_t>(Interval);
+        last = clock.Tick() + 3u * static_cast<uint32_t>(State.Interval);
         break;
       case ByteKind::Trail:
         break;
@@ -65,8 +65,8 @@ void TStudyFrm::DispKAMI() {
 
 bool TStudyFrm::DispSHIMO() {
   if (!PacedWalk(EdtSHIMO, false, cardEpoch_)) return false;
-  const TKaruta& poem = Karuta[UtaNo];
-  if (DispImi == 1) {
+  const TKaruta& poem = Karuta[State.UtaNo];
+  if (State.DispImi == 1) {
     const QString imi1 = platform::FromCp932(poem.Imi1.Str());
     const QString imi2 = platform::FromCp932(poem.Imi2.Str());
     LblImi->SetCaption(imi1);
@@ -74,9 +74,9 @@ bool TStudyFrm::DispSHIMO() {
     Lblimi2->SetCaption(imi2);
     Lblimi2->setToolTip(imi2);
   }
-  if (DispSakusha == 1) {
+  if (State.DispSakusha == 1) {
     std::string line = poem.Sakusha.Str();
-    line += "  (" + std::to_string(UtaNo) + ")   " + platform::ToCp932(QStringLiteral("出典："));
+    line += "  (" + std::to_string(State.UtaNo) + ")   " + platform::ToCp932(QStringLiteral("出典："));
     line += poem.Shutten.Str();
     if (poem.Betsu == "H")
       line += platform::ToCp932(QStringLiteral("   [姫様]"));

@@ -1,34 +1,30 @@
 #pragma once
-// The progress store: per-poem status in both reading orders and the drill's counters.
+// The progress rules: ranges, counts, the draw and the updates of the status tables, as
+// functions of the drill state. No widgets.
 #include <cstdint>
 
-#include "data/Karuta.h"
+#include "drill/DrillState.h"
 
-struct TUtaStatus {
-  uint8_t Asked = 0;    // need not be asked again in this round
-  uint8_t Correct = 0;  // marked correct in this reading order since the last reset
-  uint8_t InRange = 0;  // lies in a chosen range
-};
-
-extern TUtaStatus UtaStatusA[kPoemCount + 1];  // upper verse first
-extern TUtaStatus UtaStatusB[kPoemCount + 1];  // lower verse first
-
-extern int32_t UtaNo;
-extern int32_t AskCount;
-extern int32_t SucCount;
-extern int32_t SumiCount;
-extern int32_t RoundNo;
-
-constexpr int kRangeCount = 4;
-constexpr int kRangeSize = 25;
-constexpr int32_t kRoundLimit = 100;
+namespace progress {
 
 // The table of the current reading order.
-TUtaStatus* CurrentStatus();
+TUtaStatus* CurrentTable(TDrillState& s);
+const TUtaStatus* CurrentTable(const TDrillState& s);
 
+// SumiCount and the InRange flags of both tables from UtaRange; Asked and Correct stay.
+void SetRanges(TDrillState& s);
+// Poems with Asked and InRange set in the current table.
+int CountAsked(const TDrillState& s);
+// Clears Asked and Correct of every poem in both tables.
+void ClearResults(TDrillState& s);
 // End of a round: in both tables every poem's Asked becomes its Correct.
-void CarryOver();
+void CarryOver(TDrillState& s);
 // A drawn poem counts as asked in both reading orders.
-void MarkAsked(int poem);
+void MarkAsked(TDrillState& s, int poem);
 // A correct judgement counts in the current reading order only.
-void MarkCorrect(int poem);
+void MarkCorrect(TDrillState& s, int poem);
+// Draws until a poem in range and not yet asked in the current table comes up. Only call it
+// while AskCount is below SumiCount, so that such a poem exists.
+int32_t DrawUnasked(const TDrillState& s);
+
+}  // namespace progress

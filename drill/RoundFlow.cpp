@@ -1,10 +1,10 @@
 // The drill's round flow: start, answer, correct, wrong, the draw and the end of a round.
 #include "app/StudyFrm.h"
+#include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
-#include "settings/Settings.h"
 
 namespace {
 
@@ -21,30 +21,34 @@ void TStudyFrm::BtnSTARTClick() {
   BtnCANCELClick();
   BtnSET->setEnabled(false);
   EdtKAMI->clear();
-  EdtSUC->setText(Number(SucCount));
-  if (RoundNo == kRoundLimit) {
+  EdtSUC->setText(Number(State.SucCount));
+  if (State.RoundNo == kRoundLimit) {
     Say(kLimitMessage);
     if (closed_) return;
     BtnSET->setEnabled(true);
     return;
   }
-  AskCount = isCOUNT();
-  if (AskCount == SumiCount) {
+  State.AskCount = isCOUNT();
+  if (State.AskCount == State.SumiCount) {
     Say(kRestartMessage);
     if (closed_) return;
-    UtaNo = 1;
-    SucCount = 0;
-    AskCount = 0;
-    RoundNo = 0;
+    State.UtaNo = 1;
+    State.SucCount = 0;
+    State.AskCount = 0;
+    State.RoundNo = 0;
     EdtCOUNT->setText(Number(0));
     EdtSUC->setText(Number(0));
     EdtROUND->clear();
     InitStatus();
     platform::Randomize();
   }
-  ++RoundNo;
-  EdtROUND->setText(platform::FromCp932(RoundLabels[RoundNo]));
+  ++State.RoundNo;
+  EdtROUND->setText(platform::FromCp932(RoundLabels[State.RoundNo]));
   BtnSTART->setEnabled(false);
+  AskNextPoem();
+}
+
+void TStudyFrm::AskNextPoem() {
   BtnSUC->setEnabled(false);
   BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(true);
@@ -58,15 +62,10 @@ void TStudyFrm::OpenNextCard() {
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
   Lblimi2->SetCaption(QString());
-  if (AskCount < SumiCount) {
-    const TUtaStatus* table = CurrentStatus();
-    do {
-      UtaNo = platform::Random(kPoemCount) + 1;
-    } while (table[UtaNo].Asked != 0 || table[UtaNo].InRange != 1);
-  }
-  ++AskCount;
-  EdtCOUNT->setText(Number(AskCount));
-  MarkAsked(UtaNo);
+  if (State.AskCount < State.SumiCount) State.UtaNo = progress::DrawUnasked(State);
+  ++State.AskCount;
+  EdtCOUNT->setText(Number(State.AskCount));
+  progress::MarkAsked(State, State.UtaNo);
   DispKAMI();
 }
 
@@ -83,9 +82,9 @@ void TStudyFrm::BtnANSWERClick() {
 
 void TStudyFrm::BtnSUCClick() {
   BtnCANCELClick();
-  ++SucCount;
-  EdtSUC->setText(Number(SucCount));
-  MarkCorrect(UtaNo);
+  ++State.SucCount;
+  EdtSUC->setText(Number(State.SucCount));
+  progress::MarkCorrect(State, State.UtaNo);
   AfterJudgement();
 }
 
@@ -95,24 +94,20 @@ void TStudyFrm::BtnFAILClick() {
 }
 
 void TStudyFrm::AfterJudgement() {
-  if (AskCount == SumiCount) {
+  if (State.AskCount == State.SumiCount) {
     FinalCall();
     return;
   }
   EdtKAMI->clear();
   BtnQUIT->setEnabled(false);
   BtnSET->setEnabled(false);
-  BtnSUC->setEnabled(false);
-  BtnFAIL->setEnabled(false);
-  BtnANSWER->setEnabled(true);
-  if (BtnANSWER->isVisible()) BtnANSWER->setFocus();
-  OpenNextCard();
+  AskNextPoem();
 }
 
 void TStudyFrm::FinalCall() {
-  if (AskCount < SumiCount) return;
-  EdtCOUNT->setText(Number(SumiCount));
-  if (SucCount == SumiCount) {
+  if (State.AskCount < State.SumiCount) return;
+  EdtCOUNT->setText(Number(State.SumiCount));
+  if (State.SucCount == State.SumiCount) {
     platform::Beep();
     Say(kWellDoneMessage);
   } else {
@@ -124,17 +119,17 @@ void TStudyFrm::FinalCall() {
 
 void TStudyFrm::NextSession() {
   ++cardEpoch_;  // the round is over: no display may write into the fields any more
-  UtaNo = 1;
-  CarryOver();
+  State.UtaNo = 1;
+  progress::CarryOver(State);
   EdtKAMI->clear();
   BtnSUC->setEnabled(false);
   EdtSHIMO->clear();
   ClearPoemLines();
   BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(false);
-  AskCount = isCOUNT();
-  SucCount = AskCount;
-  EdtCOUNT->setText(Number(AskCount));
+  State.AskCount = isCOUNT();
+  State.SucCount = State.AskCount;
+  EdtCOUNT->setText(Number(State.AskCount));
   EdtSUC->setText(EdtCOUNT->text());
   BtnSTART->setEnabled(true);
   BtnSTART->setFocus();

@@ -3,21 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <algorithm>
 #include <string>
 
 #include "app/StudyFrm.h"
-#include "drill/Progress.h"
 #include "platform/Dialogs.h"
 #include "settings/IniFile.h"
-#include "settings/Settings.h"
 #include "settings/StoredState.h"
-
-uint8_t SavePref = 1;
-uint8_t DispImi = 1;
-uint8_t DispSakusha = 1;
-uint8_t Yomijun = 1;
-int32_t Interval = kDefaultInterval;
 
 namespace settings {
 
@@ -37,16 +28,7 @@ void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
   ini::LoadFile(settings::SettingsFilePath().toStdString(), &file);
-  const settings::StoredState st = settings::ReadStoredState(file);
-  SavePref = st.savePref;
-  Interval = st.interval;
-  RoundNo = st.round;
-  for (int r = 1; r <= kRangeCount; ++r) UtaRange[r] = st.range[r];
-  DispImi = st.imi;
-  DispSakusha = st.sakusha;
-  Yomijun = st.yomijun;
-  for (int n = 1; n <= kPoemCount; ++n) UtaStatusA[n].Asked = UtaStatusA[n].Correct = st.correctA[n];
-  for (int n = 1; n <= kPoemCount; ++n) UtaStatusB[n].Asked = UtaStatusB[n].Correct = st.correctB[n];
+  settings::ApplyStoredState(settings::ReadStoredState(file), &State);
 }
 
 // Saves the current state (or the defaults) in one atomic replacement of the file, built from
@@ -59,16 +41,10 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   if (ok) {
     settings::StoredState st;  // the defaults
     if (!defaults) {
+      st = settings::StoredStateOf(State);
       // Two keys come from the panel's controls, which differ from the variables after a Cancel.
       st.savePref = CbSavePref->isChecked() ? 1 : 0;
       st.interval = TrackBar1->Position();
-      st.round = RoundNo;
-      for (int r = 1; r <= kRangeCount; ++r) st.range[r] = UtaRange[r];
-      st.imi = DispImi;
-      st.sakusha = DispSakusha;
-      st.yomijun = Yomijun;
-      for (int n = 1; n <= kPoemCount; ++n) st.correctA[n] = UtaStatusA[n].Correct;
-      for (int n = 1; n <= kPoemCount; ++n) st.correctB[n] = UtaStatusB[n].Correct;
     }
     settings::WriteStoredState(st, &file);
     ok = ini::SaveFileAtomic(p, file.Serialize());

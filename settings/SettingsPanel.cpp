@@ -3,23 +3,12 @@
 #include "drill/Progress.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
-#include "settings/Settings.h"
 
 void TStudyFrm::BtnSETClick() {
   for (QWidget* w : DrillControls()) w->hide();  // the meaning panel and poet line too
   platform::SetTabStop(RadioButton1, false);
   platform::SetTabStop(RadioButton2, false);
-  TrackBar1->SetPosition(Interval);
-  EdtINTERVAL->setText(QString::number(Interval));
-  CbUta1->setChecked(UtaRange[1] == 1);
-  CbUta2->setChecked(UtaRange[2] == 1);
-  CbUta3->setChecked(UtaRange[3] == 1);
-  CbUta4->setChecked(UtaRange[4] == 1);
-  CbSavePref->setChecked(SavePref == 1);
-  CbDispImi->setChecked(DispImi == 1);
-  CbDispAuthor->setChecked(DispSakusha == 1);
-  RadioButton1->setChecked(Yomijun == 1);
-  if (!RadioButton1->isChecked()) RadioButton2->setChecked(true);
+  SetPanelFromState();
   PnlConfig->show();
   LblPgTitle->show();
   LblCopyright->show();
@@ -29,58 +18,71 @@ void TStudyFrm::BtnSETClick() {
   PnlConfig->move(PnlConfig->x(), 101);
 }
 
+// The controls are a working copy of the variables: the panel shows the variables each time it
+// opens, and only OK takes the controls' values back.
+void TStudyFrm::SetPanelFromState() {
+  TrackBar1->SetPosition(State.Interval);  // runs TrackBar1Change when the position moves
+  EdtINTERVAL->setText(QString::number(State.Interval));
+  CbUta1->setChecked(State.UtaRange[1] == 1);
+  CbUta2->setChecked(State.UtaRange[2] == 1);
+  CbUta3->setChecked(State.UtaRange[3] == 1);
+  CbUta4->setChecked(State.UtaRange[4] == 1);
+  CbSavePref->setChecked(State.SavePref == 1);
+  CbDispImi->setChecked(State.DispImi == 1);
+  CbDispAuthor->setChecked(State.DispSakusha == 1);
+  RadioButton1->setChecked(State.Yomijun == 1);
+  // Unchecking one radio button checks nothing by itself.
+  if (!RadioButton1->isChecked()) RadioButton2->setChecked(true);
+}
+
 void TStudyFrm::BtnOKClick() {
-  PnlConfig->hide();
-  LblPgTitle->hide();
-  LblCopyright->hide();
-  SavePref = CbSavePref->isChecked() ? 1 : 0;
-  DispImi = CbDispImi->isChecked() ? 1 : 0;
-  DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
-  Yomijun = RadioButton1->isChecked() ? 1 : 0;
+  HideSettingsView();
+  State.SavePref = CbSavePref->isChecked() ? 1 : 0;
+  State.DispImi = CbDispImi->isChecked() ? 1 : 0;
+  State.DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
+  State.Yomijun = RadioButton1->isChecked() ? 1 : 0;
   SetReadingOrderTexts();
   UtaBtnCheck();
   if (closed_) return;
-  UtaRange[1] = CbUta1->isChecked() ? 1 : 0;
-  UtaRange[2] = CbUta2->isChecked() ? 1 : 0;
-  UtaRange[3] = CbUta3->isChecked() ? 1 : 0;
-  UtaRange[4] = CbUta4->isChecked() ? 1 : 0;
-  Interval = TrackBar1->Position();
+  State.UtaRange[1] = CbUta1->isChecked() ? 1 : 0;
+  State.UtaRange[2] = CbUta2->isChecked() ? 1 : 0;
+  State.UtaRange[3] = CbUta3->isChecked() ? 1 : 0;
+  State.UtaRange[4] = CbUta4->isChecked() ? 1 : 0;
+  State.Interval = TrackBar1->Position();
   SetSUMI();
   ShowDrillView();
   NextSession();
 }
 
 void TStudyFrm::BtnCLEARClick() {
-  PnlConfig->hide();
-  LblPgTitle->hide();
-  LblCopyright->hide();
+  HideSettingsView();
   LblOnInit->show();
   platform::ProcessMessages();  // paints the notice before the file is written
   if (!WriteSettings(true) && !closed_) ReportWriteError();
   if (closed_) return;  // closed meanwhile: the defaults are on disk, the window is gone
-  SavePref = 1;
+  State.SavePref = 1;
   CbSavePref->setChecked(true);
-  DispImi = 1;
+  State.DispImi = 1;
   CbDispImi->setChecked(true);
   Pnlimi->show();
-  DispSakusha = 1;
+  State.DispSakusha = 1;
   CbDispAuthor->setChecked(true);
   LblYOMIBITO->show();
-  Yomijun = 1;
+  State.Yomijun = 1;
   RadioButton1->setChecked(true);
   RadioButton2->setChecked(false);
   SetReadingOrderTexts();
-  for (int r = 1; r <= kRangeCount; ++r) UtaRange[r] = 1;
+  for (int r = 1; r <= kRangeCount; ++r) State.UtaRange[r] = 1;
   CbUta1->setChecked(true);
   CbUta2->setChecked(true);
   CbUta3->setChecked(true);
   CbUta4->setChecked(true);
-  Interval = kDefaultInterval;
+  State.Interval = kDefaultInterval;
   TrackBar1->SetPosition(kDefaultInterval);
   EdtINTERVAL->setText(QString::number(kDefaultInterval));
   SetSUMI();
   InitStatus();
-  RoundNo = 0;
+  State.RoundNo = 0;
   EdtROUND->clear();
   BtnANSWER->setEnabled(false);
   BtnSUC->setEnabled(false);

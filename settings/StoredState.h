@@ -1,26 +1,37 @@
 #pragma once
-// The program's keys in the settings file, read and written as one checked state. Pure: no
-// window, no Qt, so it can be fuzzed on its own.
+// The program's keys in the settings file, read and written as one checked state, and its
+// mapping to the drill state. Pure: no window, no Qt, so it can be fuzzed on its own.
 #include <cstdint>
 
+#include "drill/DrillState.h"
 #include "settings/IniFile.h"
 
 namespace settings {
 
+// The values a fresh drill state holds are the keys' defaults.
+inline constexpr TDrillState kDefaults{};
+
 // Everything loading takes from the file, already checked: flags are 0 or 1, Interval lies in
-// 0..600, Round in 0..100, and at least one range is chosen.
+// 0..kMaxInterval, Round in 0..kRoundLimit, and at least one range is chosen.
 struct StoredState {
-  uint8_t savePref = 1;
-  int32_t interval = 150;
-  int32_t round = 0;
-  uint8_t range[5] = {0, 1, 1, 1, 1};  // index 1..4
-  uint8_t imi = 1;
-  uint8_t sakusha = 1;
-  uint8_t yomijun = 1;
-  uint8_t correctA[101] = {};  // index 1..100
-  uint8_t correctB[101] = {};
+  uint8_t savePref = kDefaults.SavePref;
+  int32_t interval = kDefaults.Interval;
+  int32_t round = kDefaults.RoundNo;
+  uint8_t range[kRangeCount + 1] = {0, 1, 1, 1, 1};  // index 1..4
+  uint8_t imi = kDefaults.DispImi;
+  uint8_t sakusha = kDefaults.DispSakusha;
+  uint8_t yomijun = kDefaults.Yomijun;
+  uint8_t correctA[kPoemCount + 1] = {};  // index 1..100
+  uint8_t correctB[kPoemCount + 1] = {};
 };
 StoredState ReadStoredState(const ini::IniFile& file);
 // Writes every key of the state into the file's section, in the file's key order.
 void WriteStoredState(const StoredState& state, ini::IniFile* file);
+
+// What a save writes for the drill state. SavePref and Interval are the variables' values; the
+// close takes those two from the panel's controls instead.
+StoredState StoredStateOf(const TDrillState& s);
+// Loading: the state takes the stored values; each stored result counts as asked and correct.
+void ApplyStoredState(const StoredState& st, TDrillState* s);
+
 }  // namespace settings

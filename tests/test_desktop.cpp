@@ -22,7 +22,6 @@
 #include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Cp932.h"
-#include "settings/Settings.h"
 #include "support/Harness.h"
 
 namespace {
@@ -538,9 +537,9 @@ void TestDesktop::everyPoemAndRoundCaptionFits() {
   TStudyFrm* f = h.Open();
   QList<Cut> cut;
   for (int order : {1, 0}) {
-    Yomijun = order;
+    St().Yomijun = order;
     for (int n = 1; n <= kPoemCount; ++n) {
-      UtaNo = n;
+      St().UtaNo = n;
       f->DispKAMI();
       QVERIFY(f->DispSHIMO());
       QVERIFY(!f->EdtKAMI->text().isEmpty() && !f->EdtSHIMO->text().isEmpty() &&

@@ -5,9 +5,9 @@
 #include <QSet>
 #include <QTest>
 
+#include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Cp932.h"
-#include "settings/Settings.h"
 #include "support/Harness.h"
 
 class TestDrill : public QObject {
@@ -44,7 +44,7 @@ QString Verse(const ShortString<40>& s) { return platform::FromCp932(s.Str()); }
 struct AskedPoems {
   AskedPoems(TStudyFrm* f, const FakeClock& clock) : kami(f->EdtKAMI, clock) {
     kami.onChange = [this](const QString& t) {
-      if (t.size() == 1) poems << UtaNo;
+      if (t.size() == 1) poems << St().UtaNo;
     };
   }
   FieldRecorder kami;
@@ -117,7 +117,7 @@ QString Reach(Harness& h, const QString& state) {
   };
   auto take = [&] {
     if (!snap.isEmpty()) return;
-    const TKaruta& k = Karuta[UtaNo];
+    const TKaruta& k = Karuta[St().UtaNo];
     snap = ButtonStates(f) + " | " + fill(f->EdtKAMI->text(), Verse(k.Kami)) + " " +
            fill(f->EdtSHIMO->text(), Verse(k.Shimo));
   };
@@ -139,7 +139,7 @@ QString Reach(Harness& h, const QString& state) {
   };
   kami.onChange = [&, first = kami.onChange](const QString& t) {
     first(t);
-    if (state == "S5" && t.size() == 5 && f->EdtSHIMO->text() == Verse(Karuta[UtaNo].Shimo)) take();
+    if (state == "S5" && t.size() == 5 && f->EdtSHIMO->text() == Verse(Karuta[St().UtaNo].Shimo)) take();
   };
   h.Press(Qt::Key_Return);  // start
   if (later) {
@@ -233,7 +233,7 @@ void TestDrill::judgementDuringResumedQuestion() {
   kami.onChange = [&](const QString& t) {
     if (t.size() == 1) {
       ++cards;
-      if (cards == 1) first = UtaNo;
+      if (cards == 1) first = St().UtaNo;
     }
     if (cards == 1 && t.size() == 2) h.QueuePress(Qt::Key_Return);  // early answer
     // Resumed question (S5): the correct button is enabled; judge at once.
@@ -245,10 +245,10 @@ void TestDrill::judgementDuringResumedQuestion() {
   h.Press(Qt::Key_Return);
   QVERIFY(judged);
   QCOMPARE(cards, 2);
-  QVERIFY(UtaNo != first);
-  QCOMPARE(UtaStatusA[first].Correct, uint8_t(1));
+  QVERIFY(St().UtaNo != first);
+  QCOMPARE(St().UtaStatusA[first].Correct, uint8_t(1));
   // The new question stands alone in its field and ended normally (S2).
-  QCOMPARE(f->EdtKAMI->text(), Verse(Karuta[UtaNo].Kami));
+  QCOMPARE(f->EdtKAMI->text(), Verse(Karuta[St().UtaNo].Kami));
   QVERIFY(f->EdtSHIMO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("2"));
@@ -256,7 +256,7 @@ void TestDrill::judgementDuringResumedQuestion() {
   // No character of the first verse was appended after the new question began.
   bool second = false;
   for (const auto& c : kami.changes) {
-    if (second) QVERIFY(Verse(Karuta[UtaNo].Kami).startsWith(c.text));
+    if (second) QVERIFY(Verse(Karuta[St().UtaNo].Kami).startsWith(c.text));
     if (c.text.isEmpty() && !second && &c != &kami.changes.front()) second = true;
   }
 }
@@ -346,7 +346,7 @@ void TestDrill::wrongPoemsComeBack() {
   h.Press(Qt::Key_Return);
   for (int i = 0; i < 25; ++i) {
     h.Press(Qt::Key_Return);  // answer
-    if (UtaNo % 2)
+    if (St().UtaNo % 2)
       h.Click(f->BtnSUC);
     else
       h.Press(Qt::Key_Return);
@@ -359,7 +359,7 @@ void TestDrill::wrongPoemsComeBack() {
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第二回"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("14"));
   for (int i = 0; i < 12; ++i) {
-    QVERIFY2(UtaNo % 2 == 0, "a poem judged correct came back");
+    QVERIFY2(St().UtaNo % 2 == 0, "a poem judged correct came back");
     h.Press(Qt::Key_Return);
     h.Press(Qt::Key_Return);
   }
@@ -367,9 +367,9 @@ void TestDrill::wrongPoemsComeBack() {
   QCOMPARE(QSet<int>(asked.begin(), asked.end()).size(), 12);
   // Correct poems stay done in the reading order they were judged in only.
   for (int n = 1; n <= 25; ++n) {
-    QCOMPARE(UtaStatusA[n].Correct, uint8_t(n % 2));
-    QCOMPARE(UtaStatusB[n].Correct, uint8_t(0));
-    QCOMPARE(UtaStatusB[n].Asked, uint8_t(0));
+    QCOMPARE(St().UtaStatusA[n].Correct, uint8_t(n % 2));
+    QCOMPARE(St().UtaStatusB[n].Correct, uint8_t(0));
+    QCOMPARE(St().UtaStatusB[n].Asked, uint8_t(0));
   }
 }
 
@@ -381,11 +381,11 @@ void TestDrill::countersWithEarlierResults() {
   TStudyFrm* f = h.Open();
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
-  QCOMPARE(SucCount, 30);
+  QCOMPARE(St().SucCount, 30);
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("30"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("31"));
-  QVERIFY(UtaNo > 30);
+  QVERIFY(St().UtaNo > 30);
 }
 
 void TestDrill::wellDoneAndRestart() {
@@ -399,7 +399,7 @@ void TestDrill::wellDoneAndRestart() {
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("61"));
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第四回"));
   for (int i = 0; i < 40; ++i) {
-    QVERIFY(UtaNo > 60);
+    QVERIFY(St().UtaNo > 60);
     h.Press(Qt::Key_Return);
     h.Click(f->BtnSUC);
   }
@@ -415,8 +415,8 @@ void TestDrill::wellDoneAndRestart() {
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("1"));
-  QCOMPARE(UtaStatusB[5].Correct, uint8_t(0));  // the other reading order is cleared too
-  QCOMPARE(RoundNo, 1);
+  QCOMPARE(St().UtaStatusB[5].Correct, uint8_t(0));  // the other reading order is cleared too
+  QCOMPARE(St().RoundNo, 1);
 }
 
 void TestDrill::roundLimit() {
@@ -427,19 +427,19 @@ void TestDrill::roundLimit() {
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第百回"));
   h.Press(Qt::Key_Return);
   h.Press(Qt::Key_Return);  // wrong: round over
-  QCOMPARE(RoundNo, 100);
+  QCOMPARE(St().RoundNo, 100);
   h.messages.clear();
   h.Press(Qt::Key_Return);
   QCOMPARE(h.MessageTexts(),
            QStringList{QStringLiteral("100回目が終わりました。やり直す時は設定を押して初期化してください")});
   QVERIFY(f->EdtKAMI->text().isEmpty());
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("24"));
-  QCOMPARE(RoundNo, 100);
+  QCOMPARE(St().RoundNo, 100);
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   // The limit comes first even when every poem is done.
   h.Click(f->BtnSET);
   h.Click(f->BtnCANCEL);
-  UtaStatusA[7].Correct = UtaStatusA[7].Asked = 1;
+  St().UtaStatusA[7].Correct = St().UtaStatusA[7].Asked = 1;
   h.messages.clear();
   h.Click(f->BtnSTART);
   QCOMPARE(h.messages.size(), size_t(1));
@@ -456,8 +456,8 @@ void TestDrill::reverseOrder() {
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("あきのたの かりほのいほの とまをあらみ"));
   h.Click(f->BtnSUC);
-  QCOMPARE(UtaStatusB[1].Correct, uint8_t(1));
-  QCOMPARE(UtaStatusA[1].Correct, uint8_t(0));
+  QCOMPARE(St().UtaStatusB[1].Correct, uint8_t(1));
+  QCOMPARE(St().UtaStatusA[1].Correct, uint8_t(0));
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("25"));
   QCOMPARE(h.beeps, 1);
 }

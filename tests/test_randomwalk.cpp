@@ -16,10 +16,10 @@
 #include <optional>
 #include <random>
 
+#include "data/Karuta.h"
 #include "drill/Progress.h"
 #include "platform/Cp932.h"
 #include "platform/Random.h"
-#include "settings/Settings.h"
 #include "support/Harness.h"
 
 class TestRandomWalk : public QObject {
@@ -149,9 +149,9 @@ class Walk {
   void OnMessage(const platform::MessageRequest& r);
   bool AllInRangeCorrect() const;
 
-  QString Question() const { return Yomijun == 1 ? upper_[Poem()] : lower_[Poem()]; }
-  QString Answer() const { return Yomijun == 1 ? lower_[Poem()] : upper_[Poem()]; }
-  static int Poem() { return UtaNo >= 1 && UtaNo <= kPoemCount ? UtaNo : 0; }
+  QString Question() const { return St().Yomijun == 1 ? upper_[Poem()] : lower_[Poem()]; }
+  QString Answer() const { return St().Yomijun == 1 ? lower_[Poem()] : upper_[Poem()]; }
+  static int Poem() { return St().UtaNo >= 1 && St().UtaNo <= kPoemCount ? St().UtaNo : 0; }
   // A card's question is on its way: part of it shown, not all.
   bool QuestionPartial() const {
     const QString k = f_->EdtKAMI->text();
@@ -266,14 +266,14 @@ SavedState Walk::Take() const {
   // The panel's two controls are what a close saves, even after a Cancel.
   s.savePref = f_->CbSavePref->isChecked();
   s.interval = f_->TrackBar1->Position();
-  s.round = RoundNo;
-  for (int r = 1; r <= kRangeCount; ++r) s.range[r] = f_->UtaRange[r];
-  s.imi = DispImi;
-  s.sakusha = DispSakusha;
-  s.yomijun = Yomijun;
+  s.round = St().RoundNo;
+  for (int r = 1; r <= kRangeCount; ++r) s.range[r] = f_->State.UtaRange[r];
+  s.imi = St().DispImi;
+  s.sakusha = St().DispSakusha;
+  s.yomijun = St().Yomijun;
   for (int n = 1; n <= kPoemCount; ++n) {
-    s.correctA[n] = UtaStatusA[n].Correct;
-    s.correctB[n] = UtaStatusB[n].Correct;
+    s.correctA[n] = St().UtaStatusA[n].Correct;
+    s.correctB[n] = St().UtaStatusB[n].Correct;
   }
   return s;
 }
@@ -294,31 +294,31 @@ void Walk::CompareLoaded(const SavedState& s) {
   auto expect = [this](bool ok, const QString& what) {
     if (!ok) Fail(QStringLiteral("reopened window differs from what the close saved: ") + what);
   };
-  expect(SavePref == (s.savePref ? 1 : 0), QStringLiteral("SavePref %1, saved %2").arg(SavePref).arg(s.savePref));
+  expect(St().SavePref == (s.savePref ? 1 : 0), QStringLiteral("SavePref %1, saved %2").arg(St().SavePref).arg(s.savePref));
   expect(f_->CbSavePref->isChecked() == s.savePref, QStringLiteral("CbSavePref"));
-  expect(Interval == s.interval, QStringLiteral("Interval %1, saved %2").arg(Interval).arg(s.interval));
+  expect(St().Interval == s.interval, QStringLiteral("Interval %1, saved %2").arg(St().Interval).arg(s.interval));
   expect(f_->TrackBar1->Position() == s.interval, QStringLiteral("TrackBar1 at %1").arg(f_->TrackBar1->Position()));
   const QAbstractButton* boxes[] = {nullptr, f_->CbUta1, f_->CbUta2, f_->CbUta3, f_->CbUta4};
   for (int r = 1; r <= kRangeCount; ++r) {
-    expect(f_->UtaRange[r] == s.range[r], QStringLiteral("UtaRange[%1] %2, saved %3").arg(r).arg(f_->UtaRange[r]).arg(s.range[r]));
+    expect(f_->State.UtaRange[r] == s.range[r], QStringLiteral("UtaRange[%1] %2, saved %3").arg(r).arg(f_->State.UtaRange[r]).arg(s.range[r]));
     expect(boxes[r]->isChecked() == (s.range[r] == 1), QStringLiteral("CbUta%1").arg(r));
   }
-  expect(DispImi == s.imi, QStringLiteral("DispImi %1, saved %2").arg(DispImi).arg(s.imi));
-  expect(DispSakusha == s.sakusha, QStringLiteral("DispSakusha %1, saved %2").arg(DispSakusha).arg(s.sakusha));
-  expect(Yomijun == s.yomijun, QStringLiteral("Yomijun %1, saved %2").arg(Yomijun).arg(s.yomijun));
+  expect(St().DispImi == s.imi, QStringLiteral("DispImi %1, saved %2").arg(St().DispImi).arg(s.imi));
+  expect(St().DispSakusha == s.sakusha, QStringLiteral("DispSakusha %1, saved %2").arg(St().DispSakusha).arg(s.sakusha));
+  expect(St().Yomijun == s.yomijun, QStringLiteral("Yomijun %1, saved %2").arg(St().Yomijun).arg(s.yomijun));
   expect(f_->RadioButton1->isChecked() == (s.yomijun == 1), QStringLiteral("RadioButton1"));
   // Without the record switch the round counter and every result start afresh.
   const int round = s.savePref ? s.round : 0;
-  expect(RoundNo == round, QStringLiteral("RoundNo %1, expected %2").arg(RoundNo).arg(round));
+  expect(St().RoundNo == round, QStringLiteral("RoundNo %1, expected %2").arg(St().RoundNo).arg(round));
   for (int n = 1; n <= kPoemCount; ++n) {
     const int a = s.savePref ? s.correctA[n] : 0;
     const int b = s.savePref ? s.correctB[n] : 0;
-    expect(UtaStatusA[n].Correct == a && UtaStatusA[n].Asked == a,
+    expect(St().UtaStatusA[n].Correct == a && St().UtaStatusA[n].Asked == a,
            QStringLiteral("poem %1 in order A: Correct %2 Asked %3, expected %4")
-               .arg(n).arg(UtaStatusA[n].Correct).arg(UtaStatusA[n].Asked).arg(a));
-    expect(UtaStatusB[n].Correct == b && UtaStatusB[n].Asked == b,
+               .arg(n).arg(St().UtaStatusA[n].Correct).arg(St().UtaStatusA[n].Asked).arg(a));
+    expect(St().UtaStatusB[n].Correct == b && St().UtaStatusB[n].Asked == b,
            QStringLiteral("poem %1 in order B: Correct %2 Asked %3, expected %4")
-               .arg(n).arg(UtaStatusB[n].Correct).arg(UtaStatusB[n].Asked).arg(b));
+               .arg(n).arg(St().UtaStatusB[n].Correct).arg(St().UtaStatusB[n].Asked).arg(b));
   }
   expect(f_->EdtKAMI->text() == texts::StartPrompt(), QStringLiteral("question field \"%1\"").arg(f_->EdtKAMI->text()));
 }
@@ -366,7 +366,7 @@ void Walk::Perform(const Act& a) {
           .arg(step_)
           .arg(depth_ > 0 ? QStringLiteral(" (inside %1)").arg(depth_) : QString())
           .arg(Describe(a))
-          .arg(UtaNo)
+          .arg(St().UtaNo)
           .arg(f_->EdtKAMI->text().size())
           .arg(Question().size())
           .arg(f_->EdtSHIMO->text().size())
@@ -445,7 +445,7 @@ void Walk::Step() {
   question_->changes.clear();
   answer_->changes.clear();
   // After a reset all four ranges are chosen; the user soon goes back to range 1.
-  if (plan_.empty() && SumiCount > kRangeSize && R(25) == 0) PlanSettings(false);
+  if (plan_.empty() && St().SumiCount > kRangeSize && R(25) == 0) PlanSettings(false);
   if (plan_.empty()) {
     const int r = R(1000);
     if (r < 330) {
@@ -527,7 +527,7 @@ void Walk::PlanSettings(bool duringDisplay) {
   if (!f_->PnlConfig->isVisible()) plan_.push_back(Act::ClickOn(f_->BtnSET));
   std::vector<Act> changes;
   // Long rounds over all four ranges are tried now and then; mostly range 1 is brought back.
-  if (SumiCount > kRangeSize && R(10) < 9) changes.push_back(Act::TickRanges(1));
+  if (St().SumiCount > kRangeSize && R(10) < 9) changes.push_back(Act::TickRanges(1));
   for (int k = R(4); k > 0; --k) PanelChange(&changes);
   plan_.insert(plan_.end(), changes.begin(), changes.end());
   // The reset undoes every result, so the walk uses it sparingly except inside displays.
@@ -603,7 +603,7 @@ void Walk::DuringDisplay(bool question) {
 // ---- Rules
 
 bool Walk::AllInRangeCorrect() const {
-  const TUtaStatus* cur = CurrentStatus();
+  const TUtaStatus* cur = progress::CurrentTable(St());
   for (int n = 1; n <= kPoemCount; ++n)
     if (cur[n].InRange && !cur[n].Correct) return false;
   return true;
@@ -611,12 +611,12 @@ bool Walk::AllInRangeCorrect() const {
 
 void Walk::CheckStore(bool idle) {
   if (!failure_.isEmpty()) return;
-  const TUtaStatus* cur = CurrentStatus();
+  const TUtaStatus* cur = progress::CurrentTable(St());
   int suc = 0;
   for (int n = 1; n <= kPoemCount; ++n) {
-    const int range = f_->UtaRange[(n - 1) / kRangeSize + 1];
-    for (const TUtaStatus* table : {UtaStatusA, UtaStatusB}) {
-      const QChar order = table == UtaStatusA ? u'A' : u'B';
+    const int range = f_->State.UtaRange[(n - 1) / kRangeSize + 1];
+    for (const TUtaStatus* table : {St().UtaStatusA, St().UtaStatusB}) {
+      const QChar order = table == St().UtaStatusA ? u'A' : u'B';
       if (table[n].Correct && !table[n].Asked)
         return Fail(QStringLiteral("poem %1 is correct but not asked in order %2").arg(n).arg(order));
       if (table[n].InRange != range)
@@ -625,18 +625,18 @@ void Walk::CheckStore(bool idle) {
     }
     if (cur[n].Correct && cur[n].InRange) ++suc;
   }
-  if (SucCount != suc) return Fail(QStringLiteral("SucCount %1, but %2 poems in range are correct").arg(SucCount).arg(suc));
+  if (St().SucCount != suc) return Fail(QStringLiteral("SucCount %1, but %2 poems in range are correct").arg(St().SucCount).arg(suc));
   int ranges = 0;
-  for (int r = 1; r <= kRangeCount; ++r) ranges += f_->UtaRange[r] == 1 ? 1 : 0;
-  if (SumiCount != kRangeSize * ranges || SumiCount <= 0)
-    return Fail(QStringLiteral("SumiCount %1 with %2 ranges chosen").arg(SumiCount).arg(ranges));
-  if (idle && (AskCount < 0 || AskCount > SumiCount))
-    return Fail(QStringLiteral("AskCount %1 outside 0..%2").arg(AskCount).arg(SumiCount));
-  if (RoundNo < 0 || RoundNo > kRoundLimit) return Fail(QStringLiteral("RoundNo %1").arg(RoundNo));
-  if (Interval < 0 || Interval > kMaxInterval) return Fail(QStringLiteral("Interval %1").arg(Interval));
+  for (int r = 1; r <= kRangeCount; ++r) ranges += f_->State.UtaRange[r] == 1 ? 1 : 0;
+  if (St().SumiCount != kRangeSize * ranges || St().SumiCount <= 0)
+    return Fail(QStringLiteral("SumiCount %1 with %2 ranges chosen").arg(St().SumiCount).arg(ranges));
+  if (idle && (St().AskCount < 0 || St().AskCount > St().SumiCount))
+    return Fail(QStringLiteral("AskCount %1 outside 0..%2").arg(St().AskCount).arg(St().SumiCount));
+  if (St().RoundNo < 0 || St().RoundNo > kRoundLimit) return Fail(QStringLiteral("RoundNo %1").arg(St().RoundNo));
+  if (St().Interval < 0 || St().Interval > kMaxInterval) return Fail(QStringLiteral("Interval %1").arg(St().Interval));
   // A round is running while the start button is off.
-  if (f_->EdtCOUNT->isVisible() && !f_->BtnSTART->isEnabled() && f_->EdtCOUNT->text() != QString::number(AskCount))
-    return Fail(QStringLiteral("counter shows \"%1\", AskCount is %2").arg(f_->EdtCOUNT->text()).arg(AskCount));
+  if (f_->EdtCOUNT->isVisible() && !f_->BtnSTART->isEnabled() && f_->EdtCOUNT->text() != QString::number(St().AskCount))
+    return Fail(QStringLiteral("counter shows \"%1\", St().AskCount is %2").arg(f_->EdtCOUNT->text()).arg(St().AskCount));
   CheckQuestionField();
   CheckAnswerField();
 }
@@ -647,14 +647,14 @@ void Walk::CheckQuestionField() {
   if (!failure_.isEmpty()) return;
   const QString k = f_->EdtKAMI->text();
   if (!k.isEmpty() && k != texts::StartPrompt() && !Question().startsWith(k))
-    return Fail(QStringLiteral("question field holds \"%1\", poem %2's question is \"%3\"").arg(k).arg(UtaNo).arg(Question()));
+    return Fail(QStringLiteral("question field holds \"%1\", poem %2's question is \"%3\"").arg(k).arg(St().UtaNo).arg(Question()));
 }
 
 void Walk::CheckAnswerField() {
   if (!failure_.isEmpty()) return;
   const QString s = f_->EdtSHIMO->text();
   if (!s.isEmpty() && !Answer().startsWith(s))
-    return Fail(QStringLiteral("answer field holds \"%1\", poem %2's answer is \"%3\"").arg(s).arg(UtaNo).arg(Answer()));
+    return Fail(QStringLiteral("answer field holds \"%1\", poem %2's answer is \"%3\"").arg(s).arg(St().UtaNo).arg(Answer()));
 }
 
 void Walk::OnQuestionText(const QString& t) {
@@ -673,15 +673,15 @@ void Walk::OnQuestionText(const QString& t) {
     questionCleared_ = false;
     Count(QStringLiteral("card"));
     if (t.size() != 1) return Fail(QStringLiteral("a new question began with \"%1\"").arg(t));
-    if (drawn_.isEmpty()) roundBase_ = AskCount - 1;
-    if (drawn_.contains(UtaNo)) {
+    if (drawn_.isEmpty()) roundBase_ = St().AskCount - 1;
+    if (drawn_.contains(St().UtaNo)) {
       QStringList order;
       for (int n : drawn_) order << QString::number(n);
-      return Fail(QStringLiteral("poem %1 asked twice in one round (drawn so far: %2)").arg(UtaNo).arg(order.join(',')));
+      return Fail(QStringLiteral("poem %1 asked twice in one round (drawn so far: %2)").arg(St().UtaNo).arg(order.join(',')));
     }
-    if (f_->UtaRange[(UtaNo - 1) / kRangeSize + 1] != 1)
-      return Fail(QStringLiteral("poem %1 drawn outside the chosen ranges").arg(UtaNo));
-    drawn_.insert(UtaNo);
+    if (f_->State.UtaRange[(St().UtaNo - 1) / kRangeSize + 1] != 1)
+      return Fail(QStringLiteral("poem %1 drawn outside the chosen ranges").arg(St().UtaNo));
+    drawn_.insert(St().UtaNo);
   }
   DuringDisplay(true);
 }
@@ -704,8 +704,8 @@ void Walk::OnMessage(const platform::MessageRequest& r) {
     const bool wellDone = r.text == kWellDone;
     Count(wellDone ? QStringLiteral("well done") : QStringLiteral("round over"));
     // Every poem of the chosen ranges still to do was asked in this round, once.
-    if (drawn_.size() != SumiCount - roundBase_)
-      return Fail(QStringLiteral("round over after %1 poems, %2 were to ask").arg(drawn_.size()).arg(SumiCount - roundBase_));
+    if (drawn_.size() != St().SumiCount - roundBase_)
+      return Fail(QStringLiteral("round over after %1 poems, %2 were to ask").arg(drawn_.size()).arg(St().SumiCount - roundBase_));
     if (wellDone != AllInRangeCorrect())
       return Fail(QStringLiteral("\"%1\" shown, but every poem in range correct is %2").arg(r.text.trimmed()).arg(AllInRangeCorrect()));
   } else if (r.text == kRestart) {
@@ -713,7 +713,7 @@ void Walk::OnMessage(const platform::MessageRequest& r) {
     if (!AllInRangeCorrect()) return Fail(QStringLiteral("restart offered while poems in range are still to do"));
   } else if (r.text == kLimit) {
     Count(QStringLiteral("round limit"));
-    if (RoundNo != kRoundLimit) return Fail(QStringLiteral("round limit shown at round %1").arg(RoundNo));
+    if (St().RoundNo != kRoundLimit) return Fail(QStringLiteral("round limit shown at round %1").arg(St().RoundNo));
   } else if (r.text == kNoRange) {
     Count(QStringLiteral("no range ticked"));
     if (f_->CbUta1->isChecked() || f_->CbUta2->isChecked() || f_->CbUta3->isChecked() || f_->CbUta4->isChecked())

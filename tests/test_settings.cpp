@@ -11,7 +11,6 @@
 
 #include "drill/Progress.h"
 #include "settings/IniFile.h"
-#include "settings/Settings.h"
 #include "platform/Termination.h"
 #include "support/Harness.h"
 
@@ -115,9 +114,9 @@ void TestSettings::foreignContentSurvives() {
       "x=1";
   h.WriteIni(before);
   TStudyFrm* f = h.Open();
-  QCOMPARE(Yomijun, uint8_t(0));
-  QCOMPARE(Interval, 300);
-  QCOMPARE(UtaStatusA[7].Correct, uint8_t(1));
+  QCOMPARE(St().Yomijun, uint8_t(0));
+  QCOMPARE(St().Interval, 300);
+  QCOMPARE(St().UtaStatusA[7].Correct, uint8_t(1));
   QVERIFY(f->RadioButton2->isChecked());
   h.Close();
   const QByteArray after = h.ReadIni();
@@ -169,11 +168,11 @@ void TestSettings::startWithoutFile() {
   QCOMPARE(f->TrackBar1->Position(), 150);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
   QVERIFY(!f->Pnlimi->isHidden() && !f->LblYOMIBITO->isHidden());
-  QCOMPARE(RoundNo, 0);
-  QCOMPARE(SucCount, 0);
-  QCOMPARE(SumiCount, 100);
-  QCOMPARE(AskCount, 0);
-  QCOMPARE(UtaNo, 1);
+  QCOMPARE(St().RoundNo, 0);
+  QCOMPARE(St().SucCount, 0);
+  QCOMPARE(St().SumiCount, 100);
+  QCOMPARE(St().AskCount, 0);
+  QCOMPARE(St().UtaNo, 1);
   QVERIFY(h.messages.empty());
   QVERIFY(!QFile::exists(h.IniPath()));  // nothing is written before the close
 }
@@ -188,7 +187,7 @@ void TestSettings::startInReverseOrder() {
   QCOMPARE(f->BtnSTART->toolTip(),
            QStringLiteral("このボタンを押して始めます。上の句が分かったら、すぐエンターキーを押して下さい。"));
   QCOMPARE(f->LblYomijun->text(), QStringLiteral("下の句"));
-  QCOMPARE(SucCount, 2);
+  QCOMPARE(St().SucCount, 2);
 }
 
 void TestSettings::savePrefOffDiscardsResults() {
@@ -196,9 +195,9 @@ void TestSettings::savePrefOffDiscardsResults() {
   h.WriteIni(IniWith({{"SavePref", "0"}, {"Round", "7"}, {"A12", "1"}, {"B3", "1"}}));
   TStudyFrm* f = h.Open();
   QVERIFY(!f->CbSavePref->isChecked());
-  QCOMPARE(RoundNo, 0);
+  QCOMPARE(St().RoundNo, 0);
   for (int n = 1; n <= 100; ++n)
-    QVERIFY(!UtaStatusA[n].Asked && !UtaStatusA[n].Correct && !UtaStatusB[n].Asked && !UtaStatusB[n].Correct);
+    QVERIFY(!St().UtaStatusA[n].Asked && !St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Asked && !St().UtaStatusB[n].Correct);
   h.Close();
   const QByteArray saved = h.ReadIni();
   QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
@@ -211,7 +210,7 @@ void TestSettings::intervalFromFile() {
   Harness h;
   h.WriteIni(IniWith({{"Interval", "0x12C"}}));
   TStudyFrm* f = h.Open();
-  QCOMPARE(Interval, 300);
+  QCOMPARE(St().Interval, 300);
   QCOMPARE(f->TrackBar1->Position(), 300);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("300"));
 }
@@ -234,8 +233,8 @@ void TestSettings::outOfRangeValuesAreClamped() {
   Harness h;
   h.WriteIni(IniWith({{"Interval", interval}, {"Round", round}}));
   TStudyFrm* f = h.Open();
-  QCOMPARE(Interval, expectedInterval);
-  QCOMPARE(RoundNo, expectedRound);
+  QCOMPARE(St().Interval, expectedInterval);
+  QCOMPARE(St().RoundNo, expectedRound);
   QCOMPARE(f->EdtINTERVAL->text(), QString::number(expectedInterval));
   h.Press(Qt::Key_Return);  // a start never indexes a caption out of range
   if (expectedRound == 100) QCOMPARE(h.messages.size(), size_t(1));
@@ -247,9 +246,9 @@ void TestSettings::noRangeChosenLoadsRangeOne() {
   h.WriteIni(IniWith({{"Uta1", "0"}, {"Uta2", "0"}, {"Uta3", "0"}, {"Uta4", "0"}}));
   TStudyFrm* f = h.Open();
   QVERIFY(f->CbUta1->isChecked() && !f->CbUta2->isChecked() && !f->CbUta3->isChecked() && !f->CbUta4->isChecked());
-  QCOMPARE(SumiCount, 25);
+  QCOMPARE(St().SumiCount, 25);
   h.Press(Qt::Key_Return);
-  QVERIFY(UtaNo >= 1 && UtaNo <= 25);
+  QVERIFY(St().UtaNo >= 1 && St().UtaNo <= 25);
   QVERIFY(h.messages.empty());  // no restart message: the round is an ordinary one
 }
 
@@ -275,9 +274,9 @@ void TestSettings::damagedFilesLoadDefaults() {
   else
     h.WriteIni(bytes);
   TStudyFrm* f = h.Open();
-  QCOMPARE(Interval, 150);
-  QCOMPARE(DispImi, uint8_t(1));
-  QCOMPARE(SumiCount, 100);
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(St().DispImi, uint8_t(1));
+  QCOMPARE(St().SumiCount, 100);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
@@ -295,14 +294,14 @@ void TestSettings::resultOutsideRangeKeptAndCounted() {
   Harness h;
   h.WriteIni(IniWith({{"A30", "1"}, {"Uta2", "0"}}));
   TStudyFrm* f = h.Open();
-  QCOMPARE(SucCount, 0);
-  QCOMPARE(SumiCount, 75);
-  QCOMPARE(UtaStatusA[30].Correct, uint8_t(1));
-  QCOMPARE(UtaStatusA[30].InRange, uint8_t(0));
+  QCOMPARE(St().SucCount, 0);
+  QCOMPARE(St().SumiCount, 75);
+  QCOMPARE(St().UtaStatusA[30].Correct, uint8_t(1));
+  QCOMPARE(St().UtaStatusA[30].InRange, uint8_t(0));
   h.Click(f->BtnSET);
   h.Click(f->CbUta2);
   h.Click(f->BtnOK);
-  QCOMPARE(SucCount, 1);
+  QCOMPARE(St().SucCount, 1);
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("1"));
   h.Close();
   QCOMPARE(Value(h.ReadIni(), "A30"), QByteArray("1"));
@@ -316,7 +315,7 @@ void TestSettings::closeSavesEveryKeyWhateverSavePref() {
   h.Press(Qt::Key_Return);
   h.Click(f->BtnSUC);
   int judged = 0;
-  for (int n = 1; n <= 100; ++n) judged += UtaStatusA[n].Correct;
+  for (int n = 1; n <= 100; ++n) judged += St().UtaStatusA[n].Correct;
   QCOMPARE(judged, 1);
   h.Close();
   const QByteArray saved = h.ReadIni();
@@ -338,8 +337,8 @@ void TestSettings::cancelledControlsAreSaved() {
   h.Click(f->CbSavePref);
   h.Click(f->CbDispImi);
   h.Click(f->BtnCANCEL);
-  QCOMPARE(Interval, 150);
-  QCOMPARE(SavePref, uint8_t(1));
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(St().SavePref, uint8_t(1));
   QVERIFY(f->Pnlimi->isVisible());  // DispImi is still on
   h.Close();
   const QByteArray saved = h.ReadIni();
@@ -348,7 +347,7 @@ void TestSettings::cancelledControlsAreSaved() {
   QCOMPARE(Value(saved, "Imi"), QByteArray("1"));
   // The next start uses them.
   TStudyFrm* g = h.Open();
-  QCOMPARE(Interval, 300);
+  QCOMPARE(St().Interval, 300);
   QVERIFY(!g->CbSavePref->isChecked());
 }
 
@@ -411,10 +410,10 @@ void TestSettings::okWithNoRangeTicked() {
   QCOMPARE(h.MessageTexts(), QStringList{QStringLiteral("どれか一つにはチェックを入れてください。")});
   QCOMPARE(h.messages[0].kind, platform::MessageKind::Plain);
   QVERIFY(f->CbUta1->isChecked());
-  QCOMPARE(SumiCount, 25);
+  QCOMPARE(St().SumiCount, 25);
   QVERIFY(f->EdtKAMI->isVisible());
   h.Press(Qt::Key_Return);
-  QVERIFY(UtaNo >= 1 && UtaNo <= 25);
+  QVERIFY(St().UtaNo >= 1 && St().UtaNo <= 25);
 }
 
 void TestSettings::okWithoutChangeEndsRound() {
@@ -428,7 +427,7 @@ void TestSettings::okWithoutChangeEndsRound() {
   QVERIFY(f->EdtSHIMO->text().isEmpty() && f->LblYOMIBITO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));  // the wrong poem is unasked again
-  QCOMPARE(RoundNo, 1);
+  QCOMPARE(St().RoundNo, 1);
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第二回"));
 }
@@ -441,7 +440,7 @@ void TestSettings::readingOrderSwitch() {
   // Nothing changes before OK.
   QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
   h.Click(f->BtnOK);
-  QCOMPARE(Yomijun, uint8_t(0));
+  QCOMPARE(St().Yomijun, uint8_t(0));
   QCOMPARE(f->BtnANSWER->text(), QStringLiteral("上の句"));
   QCOMPARE(f->BtnANSWER->toolTip(), QStringLiteral("上の句を表示します。"));
   QVERIFY(f->BtnSTART->toolTip().contains(QStringLiteral("上の句が分かったら")));
@@ -464,9 +463,9 @@ void TestSettings::cancelKeepsVariables() {
   h.Click(f->CbDispAuthor);
   h.Click(f->RadioButton2);
   h.Click(f->BtnCANCEL);
-  QCOMPARE(Interval, 150);
-  QCOMPARE(f->UtaRange[3], uint8_t(1));
-  QCOMPARE(Yomijun, uint8_t(1));
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(f->State.UtaRange[3], uint8_t(1));
+  QCOMPARE(St().Yomijun, uint8_t(1));
   // Opening the panel moves the track bar back, which raises its change event once; opening it
   // again with nothing moved raises none.
   QSignalSpy changes(f->TrackBar1, &platform::TTrackBar::Changed);
@@ -480,7 +479,7 @@ void TestSettings::cancelKeepsVariables() {
   QCOMPARE(f->TrackBar1->Position(), 150);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
   QVERIFY(f->CbUta3->isChecked() && f->CbDispAuthor->isChecked() && f->RadioButton1->isChecked());
-  QCOMPARE(SumiCount, 100);
+  QCOMPARE(St().SumiCount, 100);
 }
 
 void TestSettings::trackBarShowsPosition() {
@@ -495,7 +494,7 @@ void TestSettings::trackBarShowsPosition() {
   QTest::keyClick(f->TrackBar1, Qt::Key_PageUp);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("1"));
   h.Click(f->BtnOK);
-  QCOMPARE(Interval, 1);
+  QCOMPARE(St().Interval, 1);
 }
 
 void TestSettings::resetWritesDefaultsAndClears() {
@@ -520,11 +519,11 @@ void TestSettings::resetWritesDefaultsAndClears() {
   QCOMPARE(Value(file, "B4"), QByteArray("0"));
   QCOMPARE(file.count('\n'), 212);  // with the foreign key
   // Memory and controls.
-  QCOMPARE(SumiCount, 100);
-  QCOMPARE(RoundNo, 0);
-  QCOMPARE(Interval, 150);
-  QCOMPARE(Yomijun, uint8_t(1));
-  for (int n = 1; n <= 100; ++n) QVERIFY(!UtaStatusA[n].Correct && !UtaStatusB[n].Correct && !UtaStatusA[n].Asked);
+  QCOMPARE(St().SumiCount, 100);
+  QCOMPARE(St().RoundNo, 0);
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(St().Yomijun, uint8_t(1));
+  for (int n = 1; n <= 100; ++n) QVERIFY(!St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Correct && !St().UtaStatusA[n].Asked);
   QVERIFY(f->CbUta2->isChecked() && f->RadioButton1->isChecked() && !f->RadioButton2->isChecked());
   QCOMPARE(f->EdtROUND->text(), QString());
   QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
@@ -563,7 +562,7 @@ void TestSettings::roundTrip() {
   for (int i = 0; i < 10; ++i) {
     h.Press(Qt::Key_Return);
     if (i % 3 == 0) {
-      correct << UtaNo;
+      correct << St().UtaNo;
       h.Click(f->BtnSUC);
     } else {
       h.Press(Qt::Key_Return);
@@ -571,17 +570,17 @@ void TestSettings::roundTrip() {
   }
   h.Close();
   TStudyFrm* g = h.Open();
-  QCOMPARE(Interval, 80);
+  QCOMPARE(St().Interval, 80);
   QCOMPARE(g->TrackBar1->Position(), 80);
   QVERIFY(!g->CbUta4->isChecked() && g->CbUta1->isChecked());
   QVERIFY(!g->CbDispAuthor->isChecked() && g->LblYOMIBITO->isHidden());
-  QCOMPARE(RoundNo, 1);
-  QCOMPARE(SucCount, correct.size());
-  for (int n = 1; n <= 100; ++n) QCOMPARE(UtaStatusA[n].Correct != 0, correct.contains(n));
+  QCOMPARE(St().RoundNo, 1);
+  QCOMPARE(St().SucCount, correct.size());
+  for (int n = 1; n <= 100; ++n) QCOMPARE(St().UtaStatusA[n].Correct != 0, correct.contains(n));
   h.Press(Qt::Key_Return);
   QCOMPARE(g->EdtROUND->text(), QStringLiteral("第二回"));
   QCOMPARE(g->EdtSUC->text(), QString::number(correct.size()));
-  QVERIFY(!correct.contains(UtaNo) && UtaNo <= 75);
+  QVERIFY(!correct.contains(St().UtaNo) && St().UtaNo <= 75);
 }
 
 void TestSettings::terminationSignalSavesAndCloses() {

@@ -75,6 +75,9 @@ class FieldRecorder {
   std::unique_ptr<QObject> guard_;
 };
 
+// The drill state of the one open window.
+inline TDrillState& St() { return StudyFrm->State; }
+
 // The state of the drill buttons as "on"/"off" and which one holds the focus.
 QString ButtonStates(TStudyFrm* f);
 
