@@ -175,7 +175,6 @@ class Walk {
   Harness h_;
   TStudyFrm* f_ = nullptr;
   std::unique_ptr<FieldRecorder> question_, answer_;
-  std::map<const QWidget*, QString> names_;
   std::array<QString, kPoemCount + 1> upper_, lower_;
 
   int step_ = 0;
@@ -245,18 +244,6 @@ void Walk::Attach() {
   answer_ = std::make_unique<FieldRecorder>(f_->EdtSHIMO, h_.clock);
   question_->onChange = [this](const QString& t) { OnQuestionText(t); };
   answer_->onChange = [this](const QString& t) { OnAnswerText(t); };
-  names_.clear();
-  const std::pair<const char*, QWidget*> named[] = {
-      {"BtnSTART", f_->BtnSTART},     {"BtnANSWER", f_->BtnANSWER},       {"BtnSUC", f_->BtnSUC},
-      {"BtnFAIL", f_->BtnFAIL},       {"BtnSET", f_->BtnSET},             {"BtnQUIT", f_->BtnQUIT},
-      {"BtnOK", f_->BtnOK},           {"BtnCANCEL", f_->BtnCANCEL},       {"BtnCLEAR", f_->BtnCLEAR},
-      {"CbUta1", f_->CbUta1},         {"CbUta2", f_->CbUta2},             {"CbUta3", f_->CbUta3},
-      {"CbUta4", f_->CbUta4},         {"CbSavePref", f_->CbSavePref},     {"CbDispImi", f_->CbDispImi},
-      {"CbDispAuthor", f_->CbDispAuthor}, {"RadioButton1", f_->RadioButton1}, {"RadioButton2", f_->RadioButton2},
-      {"TrackBar1", f_->TrackBar1},   {"ImgICON", f_->ImgICON},           {"EdtKAMI", f_->EdtKAMI},
-      {"EdtSHIMO", f_->EdtSHIMO},     {"EdtCOUNT", f_->EdtCOUNT},         {"EdtSUC", f_->EdtSUC},
-      {"EdtROUND", f_->EdtROUND},     {"EdtINTERVAL", f_->EdtINTERVAL},   {"window", f_}};
-  for (const auto& [name, w] : named) names_[w] = QString::fromLatin1(name);
   drawn_.clear();
   questionCleared_ = false;
 }
@@ -729,8 +716,8 @@ void Walk::OnMessage(const platform::MessageRequest& r) {
 
 QString Walk::Name(const QWidget* w) const {
   if (!w) return QStringLiteral("(nothing)");
-  const auto it = names_.find(w);
-  return it == names_.end() ? QString::fromLatin1(w->metaObject()->className()) : it->second;
+  if (w == f_) return QStringLiteral("window");
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
 QString Walk::Describe(const Act& a) const {

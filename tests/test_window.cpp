@@ -105,22 +105,8 @@ void TestWindow::layout_data() {
 
 namespace {
 QWidget* Control(TStudyFrm* f, const char* name) {
-  const std::pair<const char*, QWidget*> all[] = {
-      {"Label2", f->Label2}, {"Label3", f->Label3}, {"LblYOMIBITO", f->LblYOMIBITO}, {"ImgICON", f->ImgICON},
-      {"LblPgTitle", f->LblPgTitle}, {"LblCopyright", f->LblCopyright}, {"LblYomijun", f->LblYomijun},
-      {"LblOnInit", f->LblOnInit}, {"EdtKAMI", f->EdtKAMI}, {"EdtSHIMO", f->EdtSHIMO}, {"BtnQUIT", f->BtnQUIT},
-      {"BtnSTART", f->BtnSTART}, {"BtnANSWER", f->BtnANSWER}, {"EdtCOUNT", f->EdtCOUNT}, {"BtnSUC", f->BtnSUC},
-      {"EdtSUC", f->EdtSUC}, {"BtnFAIL", f->BtnFAIL}, {"EdtROUND", f->EdtROUND}, {"BtnSET", f->BtnSET},
-      {"PnlConfig", f->PnlConfig}, {"Pnlimi", f->Pnlimi}, {"Label1", f->Label1}, {"Label4", f->Label4},
-      {"TrackBar1", f->TrackBar1}, {"EdtINTERVAL", f->EdtINTERVAL}, {"PnlDivision", f->PnlDivision},
-      {"CbUta1", f->CbUta1}, {"CbUta2", f->CbUta2}, {"CbUta3", f->CbUta3}, {"CbUta4", f->CbUta4},
-      {"BtnCLEAR", f->BtnCLEAR}, {"CbSavePref", f->CbSavePref}, {"BtnOK", f->BtnOK}, {"BtnCANCEL", f->BtnCANCEL},
-      {"CbDispImi", f->CbDispImi}, {"CbDispAuthor", f->CbDispAuthor}, {"RadioGroup1", f->RadioGroup1},
-      {"RadioButton1", f->RadioButton1}, {"RadioButton2", f->RadioButton2}, {"LblImi", f->LblImi},
-      {"Lblimi2", f->Lblimi2}, {"form", f}};
-  for (const auto& [n, w] : all)
-    if (qstrcmp(n, name) == 0) return w;
-  return nullptr;
+  if (qstrcmp(name, "form") == 0) return f;
+  return f->findChild<QWidget*>(QLatin1String(name));
 }
 }  // namespace
 

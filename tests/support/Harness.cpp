@@ -99,12 +99,11 @@ FieldRecorder::FieldRecorder(QWidget* field, const FakeClock& clock) : guard_(ne
 
 QString ButtonStates(TStudyFrm* f) {
   QStringList parts;
-  const std::pair<const char*, QWidget*> buttons[] = {
-      {"START", f->BtnSTART}, {"ANSWER", f->BtnANSWER}, {"SUC", f->BtnSUC},
-      {"FAIL", f->BtnFAIL},   {"SET", f->BtnSET},       {"QUIT", f->BtnQUIT}};
-  for (const auto& [name, w] : buttons)
+  for (const char* name : {"START", "ANSWER", "SUC", "FAIL", "SET", "QUIT"}) {
+    const QWidget* w = f->findChild<QWidget*>(QLatin1String("Btn") + QLatin1String(name));
     parts << QString::fromLatin1(name) + (w->isEnabled() ? "=on" : "=off") +
                  (QApplication::focusWidget() == w ? "*" : "");
+  }
   return parts.join(' ');
 }
 

@@ -1,0 +1,172 @@
+// The progress rules and the mapping of the stored keys, on a bare drill state: no window.
+#include <QTest>
+
+#include "drill/Progress.h"
+#include "platform/Random.h"
+#include "settings/StoredState.h"
+
+class TestRules : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ranges_data();
+  void ranges();
+  void countsFollowReadingOrderAndRange_data();
+  void countsFollowReadingOrderAndRange();
+  void updates_data();
+  void updates();
+  void drawTakesOnlyUnaskedPoemsInRange();
+  void storedStateMapping();
+};
+
+namespace {
+
+// "1010" -> UtaRange {_, 1, 0, 1, 0}
+TDrillState WithRanges(const char* flags) {
+  TDrillState s;
+  for (int r = 1; r <= 4; ++r) s.UtaRange[r] = flags[r - 1] == '1' ? 1 : 0;
+  return s;
+}
+
+}  // namespace
+
+void TestRules::ranges_data() {
+  QTest::addColumn<QString>("flags");
+  QTest::addColumn<int>("sumi");
+  QTest::addColumn<QList<int>>("firstAndLastInRange");  // pairs of poem numbers
+  QTest::newRow("all") << "1111" << 100 << QList<int>{1, 100};
+  QTest::newRow("second only") << "0100" << 25 << QList<int>{26, 50};
+  QTest::newRow("first and third") << "1010" << 50 << QList<int>{1, 25, 51, 75};
+  QTest::newRow("last only") << "0001" << 25 << QList<int>{76, 100};
+  QTest::newRow("none") << "0000" << 0 << QList<int>{};
+}
+
+void TestRules::ranges() {
+  QFETCH(QString, flags);
+  QFETCH(int, sumi);
+  QFETCH(QList<int>, firstAndLastInRange);
+  TDrillState s = WithRanges(qPrintable(flags));
+  // Stale flags from an earlier choice must be overwritten both ways.
+  for (int n = 1; n <= 100; ++n) s.UtaStatusA[n].InRange = s.UtaStatusB[n].InRange = n % 2;
+  s.UtaStatusA[3].Correct = s.UtaStatusA[3].Asked = 1;
+  progress::SetRanges(s);
+  QCOMPARE(s.SumiCount, sumi);
+  for (int n = 1; n <= 100; ++n) {
+    bool in = false;
+    for (int i = 0; i + 1 < firstAndLastInRange.size(); i += 2)
+      in = in || (n >= firstAndLastInRange[i] && n <= firstAndLastInRange[i + 1]);
+    QCOMPARE(s.UtaStatusA[n].InRange, uint8_t(in));
+    QCOMPARE(s.UtaStatusB[n].InRange, uint8_t(in));
+  }
+  QCOMPARE(s.UtaStatusA[3].Correct, uint8_t(1));  // results are left alone
+  QCOMPARE(s.UtaStatusA[3].Asked, uint8_t(1));
+}
+
+void TestRules::countsFollowReadingOrderAndRange_data() {
+  QTest::addColumn<int>("yomijun");
+  QTest::addColumn<QString>("flags");
+  QTest::addColumn<int>("count");
+  // Poems 1..10 are asked in table A, poems 20..39 in table B.
+  QTest::newRow("upper first, all ranges") << 1 << "1111" << 10;
+  QTest::newRow("lower first, all ranges") << 0 << "1111" << 20;
+  QTest::newRow("any value but 1 is the reverse order") << 2 << "1111" << 20;
+  QTest::newRow("lower first, second range only") << 0 << "0100" << 14;
+  QTest::newRow("upper first, asked poems out of range") << 1 << "0111" << 0;
+}
+
+void TestRules::countsFollowReadingOrderAndRange() {
+  QFETCH(int, yomijun);
+  QFETCH(QString, flags);
+  QFETCH(int, count);
+  TDrillState s = WithRanges(qPrintable(flags));
+  s.Yomijun = uint8_t(yomijun);
+  for (int n = 1; n <= 10; ++n) s.UtaStatusA[n].Asked = 1;
+  for (int n = 20; n <= 39; ++n) s.UtaStatusB[n].Asked = 1;
+  progress::SetRanges(s);
+  QCOMPARE(progress::CountAsked(s), count);
+}
+
+void TestRules::updates_data() {
+  QTest::addColumn<int>("yomijun");
+  QTest::newRow("upper verse first") << 1;
+  QTest::newRow("lower verse first") << 0;
+}
+
+// A round's updates: the draw marks both tables, a correct judgement only the current one, the
+// carry-over brings back what was not correct, and the clearing keeps the ranges.
+void TestRules::updates() {
+  QFETCH(int, yomijun);
+  TDrillState s = WithRanges("1111");
+  s.Yomijun = uint8_t(yomijun);
+  progress::SetRanges(s);
+  TUtaStatus* current = yomijun == 1 ? s.UtaStatusA : s.UtaStatusB;
+  TUtaStatus* other = yomijun == 1 ? s.UtaStatusB : s.UtaStatusA;
+
+  progress::MarkAsked(s, 7);
+  progress::MarkAsked(s, 8);
+  QCOMPARE(current[7].Asked, uint8_t(1));
+  QCOMPARE(other[7].Asked, uint8_t(1));
+  progress::MarkCorrect(s, 7);  // 8 is judged wrong
+  QCOMPARE(current[7].Correct, uint8_t(1));
+  QCOMPARE(other[7].Correct, uint8_t(0));
+  QCOMPARE(progress::CountAsked(s), 2);
+
+  progress::CarryOver(s);
+  QCOMPARE(current[7].Asked, uint8_t(1));
+  QCOMPARE(current[8].Asked, uint8_t(0));
+  QCOMPARE(other[7].Asked, uint8_t(0));
+  QCOMPARE(progress::CountAsked(s), 1);
+
+  progress::ClearResults(s);
+  QCOMPARE(current[7].Asked + current[7].Correct + other[7].Asked, 0);
+  QCOMPARE(current[7].InRange, uint8_t(1));
+  QCOMPARE(s.SumiCount, 100);
+}
+
+void TestRules::drawTakesOnlyUnaskedPoemsInRange() {
+  platform::SetSeedSource([] { return 12345u; });
+  platform::Randomize();
+  TDrillState s = WithRanges("0010");
+  progress::SetRanges(s);
+  for (int n = 51; n <= 75; ++n) s.UtaStatusA[n].Asked = n != 60 && n != 70;
+  s.UtaStatusB[60].Asked = 1;  // the other order's marks play no part
+  QSet<int> drawn;
+  for (int i = 0; i < 200; ++i) drawn << progress::DrawUnasked(s);
+  QCOMPARE(drawn, (QSet<int>{60, 70}));
+  platform::SetSeedSource(nullptr);
+}
+
+void TestRules::storedStateMapping() {
+  settings::StoredState st;
+  st.savePref = 0;
+  st.interval = 300;
+  st.round = 7;
+  st.range[2] = 0;
+  st.yomijun = 0;
+  st.correctA[12] = 1;
+  st.correctB[99] = 1;
+  TDrillState s;
+  settings::ApplyStoredState(st, &s);
+  QCOMPARE(s.SavePref, uint8_t(0));
+  QCOMPARE(s.Interval, 300);
+  QCOMPARE(s.RoundNo, 7);
+  QCOMPARE(s.UtaRange[2], uint8_t(0));
+  QCOMPARE(s.Yomijun, uint8_t(0));
+  // A stored result counts as both asked and correct.
+  QCOMPARE(s.UtaStatusA[12].Asked, uint8_t(1));
+  QCOMPARE(s.UtaStatusA[12].Correct, uint8_t(1));
+  QCOMPARE(s.UtaStatusB[99].Asked, uint8_t(1));
+  QCOMPARE(s.UtaStatusB[12].Correct, uint8_t(0));
+
+  // Saving writes Correct, not Asked: a poem drawn but not judged correct is not done.
+  s.UtaStatusA[13].Asked = 1;
+  const settings::StoredState back = settings::StoredStateOf(s);
+  QCOMPARE(back.correctA[12], uint8_t(1));
+  QCOMPARE(back.correctA[13], uint8_t(0));
+  QCOMPARE(back.correctB[99], uint8_t(1));
+  QCOMPARE(back.round, 7);
+  QCOMPARE(back.range[2], uint8_t(0));
+}
+
+QTEST_GUILESS_MAIN(TestRules)
+#include "test_rules.moc"
