@@ -1,3 +1,4 @@
+# make deps     install the Debian packages that run and test need (as root or through sudo)
 # make run      install what is missing, build, start the program
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
@@ -9,22 +10,20 @@ FUZZ_BUILD ?= build-fuzz
 PREFIX     ?= $(HOME)/.local/opt/pivra
 JOBS       ?= $(shell nproc)
 
-RUN_PKGS   = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
-TEST_PKGS  = $(RUN_PKGS) clang libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
+# Everything `make run` and `make test` need, from Debian's packages.
+DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
+       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
 
-.PHONY: run test build bench install deps-run deps-test unit sanitize fuzz clean
+.PHONY: deps run test build bench install unit sanitize fuzz clean
 
-deps-run:
-	@tools/install-deps.sh $(RUN_PKGS)
-
-deps-test:
-	@tools/install-deps.sh $(TEST_PKGS)
+deps:
+	@tools/install-deps.sh $(DEPS)
 
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: deps-run build
+run: deps build
 	./$(BUILD)/Pivra120
 
 unit: build
@@ -38,16 +37,15 @@ sanitize:
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^(e2e|fuzz)'
 
 fuzz:
-	@tools/install-deps.sh cmake ninja-build clang libclang-rt-14-dev
 	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD)
 
-test: deps-test unit sanitize fuzz
+test: deps unit sanitize fuzz
 
-bench: deps-run build
+bench: deps build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/run-benchmarks.sh $(BUILD)
 
-install: deps-run build
+install: deps build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:

@@ -346,7 +346,11 @@ void TestDesktop::install() {
   const QString entryPath = placed(dataHome + "/applications/pivra.desktop");
   QVERIFY2(QFileInfo::exists(entryPath), qPrintable(entryPath));
   const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
-  QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: install desktop-file-utils");
+  if (validator.isEmpty()) {
+    // By hand a missing tool skips with its reason; under CI it must be there.
+    if (qEnvironmentVariableIsSet("CI")) QFAIL("desktop-file-validate is missing: install desktop-file-utils");
+    QSKIP("desktop-file-validate is missing: install desktop-file-utils (make deps)");
+  }
   const Run check = RunProgram(validator, {entryPath}, QProcessEnvironment::systemEnvironment());
   QVERIFY2(check.finished && check.exitCode == 0 && check.output.trimmed().isEmpty(),
            qPrintable(check.output));

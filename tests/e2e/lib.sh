@@ -61,9 +61,14 @@ cleanup() {
   exit "$rc"
 }
 
+# need TOOL PACKAGE: a missing tool skips the scenario when run by hand (ctest shows the
+# reason), and fails it under CI, where every tool must be there.
 need() {
   local tool=$1 package=$2
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian package $package)"
+  command -v "$tool" >/dev/null 2>&1 && return 0
+  [[ -n "${CI:-}" ]] && fail "$tool is missing (Debian package $package)"
+  echo "SKIP $E2E_NAME: $tool is missing (Debian package $package; make deps installs it)" >&2
+  exit 77
 }
 
 # e2e_init NAME: the private folder with a copy of the program.

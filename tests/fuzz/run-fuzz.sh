@@ -18,7 +18,10 @@ seconds=${FUZZ_SECONDS:-15}
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "run-fuzz: clang++ not found (Debian packages: clang libclang-rt-14-dev)" >&2
-  exit 1
+  # Under CI every tool must be there; by hand the run is skipped with the reason above.
+  [ -n "${CI:-}" ] && exit 1
+  echo "run-fuzz: SKIPPED" >&2
+  exit 0
 fi
 
 generator=()
