@@ -176,7 +176,7 @@ void TestDrill::states() {
   QString got = Reach(h, state);
   if (state == "S0") got.replace("| part empty", "| part empty");  // the prompt is not a verse
   QCOMPARE(got, expected);
-  if (state == "S0") QCOMPARE(h.form()->EdtKAMI->text(), texts::StartPrompt());
+  if (state == "S0") QCOMPARE(h.form()->EdtKAMI->text(), kStartPrompt);
 }
 
 void TestDrill::earlyAnswer() {
@@ -283,7 +283,7 @@ void TestDrill::settingsDuringResumedQuestion() {
   };
   h.Press(Qt::Key_Return);
   QVERIFY(opened);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QVERIFY(f->EdtSHIMO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QVERIFY(f->EdtKAMI->isVisible());
@@ -331,7 +331,7 @@ void TestDrill::wholeRoundByEnterAsksEveryPoemOnce() {
   std::sort(sorted.begin(), sorted.end());
   QVERIFY(asked != sorted);  // drawn in random order
   // Back to waiting, all wrong: nothing counts.
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
   QCOMPARE(QApplication::focusWidget(), f->BtnSTART);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -26,6 +27,9 @@ class TestPlatform : public QObject {
   void waitIsStrictlyLongerThanInterval_data();
   void waitIsStrictlyLongerThanInterval();
   void systemClockSleepsUntilTick();
+  void waitSleepsInsteadOfPolling_data();
+  void waitSleepsInsteadOfPolling();
+  void systemClockWaitGivesTheProcessorAway();
   void leadBytesAndByteKinds();
   void cp932RoundTrip();
   void titleFromExecutable_data();
@@ -178,6 +182,47 @@ void TestPlatform::systemClockSleepsUntilTick() {
   QVERIFY(TickDiff(clock.Tick(), t0) >= 20);
   // A tick already passed returns at once.
   clock.SleepUntil(t0);
+}
+
+void TestPlatform::waitSleepsInsteadOfPolling_data() {
+  QTest::addColumn<int>("interval");
+  QTest::newRow("150") << 150;
+  QTest::newRow("0") << 0;
+  QTest::newRow("600") << 600;
+}
+
+void TestPlatform::waitSleepsInsteadOfPolling() {
+  QFETCH(int, interval);
+  CountingClock clock;
+  SetClock(&clock);
+  const uint32_t start = clock.Tick();
+  clock.reads = 0;
+  WaitPast(start, interval);
+  SetClock(nullptr);
+  QVERIFY(TickDiff(clock.now, start) > interval);
+  // A polling wait would read the counter about a thousand times per millisecond.
+  QVERIFY2(clock.reads <= 5, qPrintable(QStringLiteral("%1 reads").arg(clock.reads)));
+}
+
+namespace {
+int64_t ThreadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+}  // namespace
+
+void TestPlatform::systemClockWaitGivesTheProcessorAway() {
+  // The processor time of this thread alone, over the wait alone: a sleeping wait spends
+  // almost none of it, a spinning one most of what the scheduler gives it.
+  SetClock(nullptr);
+  Clock& clock = CurrentClock();
+  const uint32_t start = clock.Tick();
+  const int64_t cpu0 = ThreadCpuNs();
+  WaitPast(start, 300);
+  const int64_t cpu = ThreadCpuNs() - cpu0;
+  QVERIFY(TickDiff(clock.Tick(), start) > 300);
+  QVERIFY2(cpu < 30 * 1000000LL, qPrintable(QStringLiteral("%1 ms of processor time").arg(cpu / 1e6)));
 }
 
 void TestPlatform::leadBytesAndByteKinds() {

@@ -159,7 +159,7 @@ void TestSettings::readingIgnoresCaseAndBlanks() {
 void TestSettings::startWithoutFile() {
   Harness h;
   TStudyFrm* f = h.Open();
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CbUta1), static_cast<QAbstractButton*>(f->CbUta2),
                              static_cast<QAbstractButton*>(f->CbUta3), static_cast<QAbstractButton*>(f->CbUta4),
                              static_cast<QAbstractButton*>(f->CbSavePref), static_cast<QAbstractButton*>(f->CbDispImi),
@@ -424,7 +424,7 @@ void TestSettings::okWithoutChangeEndsRound() {
   h.Press(Qt::Key_Return);
   h.Click(f->BtnSET);
   h.Click(f->BtnOK);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QVERIFY(f->EdtSHIMO->text().isEmpty() && f->LblYOMIBITO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));  // the wrong poem is unasked again
@@ -531,7 +531,7 @@ void TestSettings::resetWritesDefaultsAndClears() {
   QCOMPARE(f->LblYomijun->text(), QString());
   QVERIFY(f->Pnlimi->isVisible() && f->LblYOMIBITO->isVisible() && !f->LblOnInit->isVisible());
   QCOMPARE(f->PnlConfig->y(), 248);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
