@@ -4,12 +4,14 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
 #include <ctime>
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/Termination.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -35,6 +37,7 @@ class TestPlatform : public QObject {
   void titleFromExecutable_data();
   void titleFromExecutable();
   void messageHookReceivesTitleAndKind();
+  void ignoredHangupStaysIgnored();
 };
 
 namespace {
@@ -283,6 +286,29 @@ void TestPlatform::messageHookReceivesTitleAndKind() {
   QCOMPARE(got[0].kind, MessageKind::Plain);
   QCOMPARE(got[1].text, QStringLiteral("bad"));
   QCOMPARE(got[1].kind, MessageKind::Error);
+}
+
+void TestPlatform::ignoredHangupStaysIgnored() {
+  // Started under nohup: SIGHUP ignored before the handlers are installed (nothing else in
+  // this program installs them).
+  struct sigaction ignore {}, before {}, now {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  QVERIFY(sigaction(SIGHUP, &ignore, &before) == 0);
+  int ends = 0;
+  InstallTerminationHandler([&ends] { ++ends; });
+  QVERIFY(sigaction(SIGHUP, nullptr, &now) == 0);
+  QVERIFY(now.sa_handler == SIG_IGN);
+  QVERIFY(::raise(SIGHUP) == 0);
+  QTest::qWait(100);
+  QCOMPARE(ends, 0);
+  // The other signals do end the program.
+  QVERIFY(sigaction(SIGTERM, nullptr, &now) == 0);
+  QVERIFY(now.sa_handler != SIG_IGN && now.sa_handler != SIG_DFL);
+  QVERIFY(::raise(SIGTERM) == 0);
+  QTRY_COMPARE(ends, 1);
+  InstallTerminationHandler(nullptr);
+  sigaction(SIGHUP, &before, nullptr);
 }
 
 QTEST_MAIN(TestPlatform)

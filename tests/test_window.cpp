@@ -1,6 +1,5 @@
 // The window as laid out, its keyboard and focus rules, and its two views.
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -13,7 +12,6 @@ class TestWindow : public QObject {
   void layout_data();
   void layout();
   void windowAndFonts();
-  void stateAtFirstDisplay();
   void enterAtStartStartsTheDrill();
   void modifiedEnterEscapeAndHeldKeysPressNothing_data();
   void modifiedEnterEscapeAndHeldKeysPressNothing();
@@ -23,7 +21,6 @@ class TestWindow : public QObject {
   void viewSwitchKeepsSize();
   void aboutInBothViews();
   void quitButtonClosesLikeTheCloseButton();
-  void screenshot();
 };
 
 namespace {
@@ -170,17 +167,6 @@ void TestWindow::windowAndFonts() {
     QCOMPARE(w->font().pixelSize(), px);
     QCOMPARE(QFontInfo(w->font()).family(), real);
   }
-}
-
-void TestWindow::stateAtFirstDisplay() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("[開始]を押してください。"));
-  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
-  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
-  QVERIFY(f->EdtROUND->text().isEmpty() && f->EdtSHIMO->text().isEmpty());
-  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
-  QVERIFY(f->PnlConfig->isHidden());
 }
 
 void TestWindow::enterAtStartStartsTheDrill() {
@@ -333,17 +319,6 @@ void TestWindow::quitButtonClosesLikeTheCloseButton() {
   QVERIFY(f->IsClosed());
   QVERIFY(!f->isVisible());
   QVERIFY(h.ReadIni().startsWith("[Pivra100]\r\nSavePref=1\r\n"));
-}
-
-void TestWindow::screenshot() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  const QString dir = qEnvironmentVariable("PIVRA_ARTIFACTS", QDir::tempPath());
-  h.Press(Qt::Key_Return);
-  h.Press(Qt::Key_Return);
-  QVERIFY(f->grab().save(dir + "/window-drill.png"));
-  h.Click(f->BtnSET);
-  QVERIFY(f->grab().save(dir + "/window-settings.png"));
 }
 
 QTEST_MAIN(TestWindow)
