@@ -1,6 +1,7 @@
 # make run      install what is missing, build, start the program
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
+# make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
 
 BUILD      ?= build
@@ -12,7 +13,7 @@ JOBS       ?= $(shell nproc)
 RUN_PKGS   = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho
 TEST_PKGS  = $(RUN_PKGS) clang libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
 
-.PHONY: run test build bench install deps-run deps-test unit sanitize fuzz clean
+.PHONY: run test build bench screenshots install deps-run deps-test unit sanitize fuzz clean
 
 deps-run:
 	@tools/install-deps.sh $(RUN_PKGS)
@@ -46,6 +47,9 @@ test: deps-test unit sanitize fuzz
 bench: deps-run build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/run-benchmarks.sh $(BUILD)
+
+screenshots: deps-test build
+	cmake --build $(BUILD) --target screenshots
 
 install: deps-run build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
