@@ -2,6 +2,7 @@
 # make run      install what is missing, build, start the program
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
+# make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
 
 BUILD      ?= build
@@ -14,7 +15,7 @@ JOBS       ?= $(shell nproc)
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
 
-.PHONY: deps run test build bench install unit sanitize fuzz clean
+.PHONY: deps run test build bench screenshots install unit sanitize fuzz clean
 
 deps:
 	@tools/install-deps.sh $(DEPS)
@@ -44,6 +45,9 @@ test: deps unit sanitize fuzz
 bench: deps build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/run-benchmarks.sh $(BUILD)
+
+screenshots: deps build
+	cmake --build $(BUILD) --target screenshots
 
 install: deps build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -25,6 +25,10 @@ void OnSignal(int) {
 
 }  // namespace
 
+void EndOfSession() {
+  if (g_onEnd) g_onEnd();
+}
+
 void InstallTerminationHandler(std::function<void()> onEnd) {
   g_onEnd = std::move(onEnd);
   if (g_pipe[0] < 0) {
@@ -46,9 +50,8 @@ void InstallTerminationHandler(std::function<void()> onEnd) {
       if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
       sigaction(sig, &sa, nullptr);
     }
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager&) {
-      if (g_onEnd) g_onEnd();
-    });
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
+                     [](QSessionManager&) { EndOfSession(); });
   }
 }
 

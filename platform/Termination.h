@@ -5,4 +5,7 @@ namespace platform {
 // Turns SIGTERM, SIGHUP and SIGINT, and the end of the desktop session, into a call of
 // onEnd on the UI thread, delivered with the other waiting events.
 void InstallTerminationHandler(std::function<void()> onEnd);
+// What the end of the desktop session calls (the session manager asks for our data): runs
+// onEnd at once, since the session may end as soon as the request returns.
+void EndOfSession();
 }  // namespace platform

@@ -30,10 +30,9 @@ class TestDrill : public QObject {
   void wellDoneAndRestart();
   void roundLimit();
   void reverseOrder();
-  void authorLine_data();
-  void authorLine();
-  void displayOptionsOff();
-  void oneLineParaphrase();
+  void linesAboutThePoem_data();
+  void linesAboutThePoem();
+  void displayWaitsWithoutPolling();
 };
 
 namespace {
@@ -108,12 +107,15 @@ struct StateCase {
 };
 
 // Drives the drill to the named state with keys and clicks, and returns the snapshot taken
-// there: buttons, then the question and answer fields' fill ("empty", "part", "full").
+// there: buttons, then the question and answer fields' fill ("empty", "part", "full": the
+// verse's beginning or all of it). The state before the start is checked with the start-up.
 QString Reach(Harness& h, const QString& state) {
   TStudyFrm* f = h.Open();
   QString snap;
-  auto fill = [](const QString& text, const QString& full) {
-    return text.isEmpty() ? "empty" : text == full ? "full" : "part";
+  auto fill = [](const QString& text, const QString& verse) {
+    if (text.isEmpty()) return "empty";
+    if (text == verse) return "full";
+    return verse.startsWith(text) ? "part" : "not the verse";
   };
   auto take = [&] {
     if (!snap.isEmpty()) return;
@@ -121,10 +123,6 @@ QString Reach(Harness& h, const QString& state) {
     snap = ButtonStates(f) + " | " + fill(f->EdtKAMI->text(), Verse(k.Kami)) + " " +
            fill(f->EdtSHIMO->text(), Verse(k.Shimo));
   };
-  if (state == "S0") {
-    take();
-    return snap;
-  }
   FieldRecorder kami(f->EdtKAMI, h.clock);
   FieldRecorder shimo(f->EdtSHIMO, h.clock);
   const bool later = state.endsWith("later");
@@ -158,7 +156,6 @@ QString Reach(Harness& h, const QString& state) {
 void TestDrill::states_data() {
   QTest::addColumn<QString>("state");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("S0 waiting") << "S0" << "START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on | part empty";
   QTest::newRow("S1 first poem") << "S1 first" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
   QTest::newRow("S1 later poem") << "S1 later" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=off | part empty";
   QTest::newRow("S2 question shown") << "S2" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
@@ -173,10 +170,7 @@ void TestDrill::states() {
   QFETCH(QString, state);
   QFETCH(QString, expected);
   Harness h;
-  QString got = Reach(h, state);
-  if (state == "S0") got.replace("| part empty", "| part empty");  // the prompt is not a verse
-  QCOMPARE(got, expected);
-  if (state == "S0") QCOMPARE(h.form()->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(Reach(h, state), expected);
 }
 
 void TestDrill::earlyAnswer() {
@@ -283,7 +277,7 @@ void TestDrill::settingsDuringResumedQuestion() {
   };
   h.Press(Qt::Key_Return);
   QVERIFY(opened);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QVERIFY(f->EdtSHIMO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QVERIFY(f->EdtKAMI->isVisible());
@@ -331,7 +325,7 @@ void TestDrill::wholeRoundByEnterAsksEveryPoemOnce() {
   std::sort(sorted.begin(), sorted.end());
   QVERIFY(asked != sorted);  // drawn in random order
   // Back to waiting, all wrong: nothing counts.
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
   QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
@@ -462,53 +456,73 @@ void TestDrill::reverseOrder() {
   QCOMPARE(h.beeps, 1);
 }
 
-void TestDrill::authorLine_data() {
+void TestDrill::linesAboutThePoem_data() {
   QTest::addColumn<int>("poem");
-  QTest::addColumn<QString>("line");
-  QTest::newRow("1") << 1 << "天智天皇  (1)   出典：後撰集・秋中";
-  QTest::newRow("2") << 2 << "持統天皇  (2)   出典：新古今集・夏   [姫様]";
-  QTest::newRow("8") << 8 << "喜撰法師  (8)   出典：古今集・雑下   [坊主]";
+  QTest::addColumn<bool>("shown");  // the "Imi" and "Sakusha" settings
+  QTest::addColumn<QString>("author");
+  QTest::addColumn<QString>("meaning1");
+  QTest::addColumn<QString>("meaning2");
+  QTest::newRow("1") << 1 << true << "天智天皇  (1)   出典：後撰集・秋中"
+                     << "秋の田のほとりに建てた仮小屋は、屋根の苫の編み目が粗いので、"
+                     << "番をしている私の袖は、夜露にしっとりと濡れ続けている。";
+  QTest::newRow("2 lady") << 2 << true << "持統天皇  (2)   出典：新古今集・夏   [姫様]"
+                          << "春が過ぎて、いつの間にか夏がやって来たらしい。"
+                          << "夏には白い衣を干すという天の香具山に、真っ白な衣が干してある。";
+  QTest::newRow("8 monk") << 8 << true << "喜撰法師  (8)   出典：古今集・雑下   [坊主]"
+                          << "私の庵は都の東南にあって、このように心静かに暮らしている。"
+                          << "なのに人々は、世を憂しと思って逃れ住む宇治山だと噂しているらしい。（「うぢ」に「憂し」を掛ける）";
+  QTest::newRow("3 one line") << 3 << true << "柿本人麻呂  (3)   出典：拾遺集・恋三"
+                              << "山鳥の長く垂れた尾のように長い長い夜を、恋しい人にも会えず独りで寝るのだろうか。"
+                              << "";
+  QTest::newRow("34") << 34 << true << "藤原興風  (34)   出典：古今集・雑上"
+                      << "年老いて昔の友を失った私は、いったい誰を気心の知れた友としたらよいのか。"
+                      << "長寿で名高い高砂の松でさえ、昔からの友ではないのに。";
+  QTest::newRow("74") << 74 << true << "源俊頼朝臣  (74)   出典：千載集・恋二"
+                      << "私につれなかったあの人が振り向いてくれるよう、初瀬の観音様に祈りはしたが、"
+                      << "初瀬の山おろしよ、おまえのようにいっそう冷たくなれとは祈らなかったのに。";
+  QTest::newRow("99") << 99 << true << "後鳥羽院  (99)   出典：続後撰集・雑中"
+                      << "人を愛おしくも思い、また恨めしくも思う。"
+                      << "この世を思うにまかせず苦々しく感じるために、もの思いに沈む我が身には。";
+  QTest::newRow("2, both off") << 2 << false << "" << "" << "";
 }
 
-void TestDrill::authorLine() {
+void TestDrill::linesAboutThePoem() {
   QFETCH(int, poem);
-  QFETCH(QString, line);
+  QFETCH(bool, shown);
+  QFETCH(QString, author);
+  QFETCH(QString, meaning1);
+  QFETCH(QString, meaning2);
   Harness h;
-  TStudyFrm* f = OpenOnPoem(h, poem);
+  const QString flag = shown ? "1" : "0";
+  TStudyFrm* f = OpenOnPoem(h, poem, {{"Imi", flag}, {"Sakusha", flag}});
+  QCOMPARE(f->Pnlimi->isHidden(), !shown);
+  QCOMPARE(f->LblYOMIBITO->isHidden(), !shown);
   h.Press(Qt::Key_Return);
-  QVERIFY(f->LblYOMIBITO->text().isEmpty());
-  h.Press(Qt::Key_Return);
-  QCOMPARE(f->LblYOMIBITO->text(), line);
-  QCOMPARE(f->LblImi->text(), platform::FromCp932(Karuta[poem].Imi1.Str()));
-  QCOMPARE(f->LblImi->toolTip(), f->LblImi->text());
-  QCOMPARE(f->Lblimi2->text(), platform::FromCp932(Karuta[poem].Imi2.Str()));
-  QCOMPARE(f->Lblimi2->toolTip(), f->Lblimi2->text());
-}
-
-void TestDrill::displayOptionsOff() {
-  Harness h;
-  TStudyFrm* f = OpenOnPoem(h, 2, {{"Imi", "0"}, {"Sakusha", "0"}});
-  QVERIFY(f->Pnlimi->isHidden() && f->LblYOMIBITO->isHidden());
-  h.Press(Qt::Key_Return);
+  QVERIFY(f->LblYOMIBITO->text().isEmpty());  // nothing before the answer
   h.Press(Qt::Key_Return);
   QVERIFY(!f->EdtSHIMO->text().isEmpty());
-  for (QLabel* l : {static_cast<QLabel*>(f->LblImi), static_cast<QLabel*>(f->Lblimi2),
-                    static_cast<QLabel*>(f->LblYOMIBITO)}) {
-    QVERIFY(l->text().isEmpty());
-    QVERIFY(l->toolTip().isEmpty());
-  }
-  QVERIFY(f->Pnlimi->isHidden() && f->LblYOMIBITO->isHidden());
+  QCOMPARE(f->LblYOMIBITO->text(), author);
+  QVERIFY(f->LblYOMIBITO->toolTip().isEmpty());
+  QCOMPARE(f->LblImi->text(), meaning1);
+  QCOMPARE(f->LblImi->toolTip(), meaning1);
+  QCOMPARE(f->Lblimi2->text(), meaning2);
+  QCOMPARE(f->Lblimi2->toolTip(), meaning2);
+  QCOMPARE(f->Pnlimi->isHidden(), !shown);
+  QCOMPARE(f->LblYOMIBITO->isHidden(), !shown);
 }
 
-void TestDrill::oneLineParaphrase() {
+void TestDrill::displayWaitsWithoutPolling() {
+  // Each character's wait reads the tick counter a few times; one that polls it would read it
+  // a thousand times per millisecond of the pace.
   Harness h;
-  TStudyFrm* f = OpenOnPoem(h, 3);
+  TStudyFrm* f = OpenOnPoem(h, 1);
+  CountingClock clock;
+  platform::SetClock(&clock);
   h.Press(Qt::Key_Return);
-  h.Press(Qt::Key_Return);
-  QVERIFY(!f->LblImi->text().isEmpty());
-  QVERIFY(f->LblImi->text().endsWith(u'。'));
-  QVERIFY(f->Lblimi2->text().isEmpty());
-  QVERIFY(f->Lblimi2->toolTip().isEmpty());
+  platform::SetClock(&h.clock);
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("あきのたの かりほのいほの とまをあらみ"));
+  const int bytes = 38;  // 18 characters, two of them the single-byte phrase breaks
+  QVERIFY2(clock.reads <= 4 * bytes, qPrintable(QStringLiteral("%1 reads for %2 bytes").arg(clock.reads).arg(bytes)));
 }
 
 QTEST_MAIN(TestDrill)

@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
+#include <ctime>
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/Termination.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -26,11 +29,15 @@ class TestPlatform : public QObject {
   void waitIsStrictlyLongerThanInterval_data();
   void waitIsStrictlyLongerThanInterval();
   void systemClockSleepsUntilTick();
+  void waitSleepsInsteadOfPolling_data();
+  void waitSleepsInsteadOfPolling();
+  void systemClockWaitGivesTheProcessorAway();
   void leadBytesAndByteKinds();
   void cp932RoundTrip();
   void titleFromExecutable_data();
   void titleFromExecutable();
   void messageHookReceivesTitleAndKind();
+  void ignoredHangupStaysIgnored();
 };
 
 namespace {
@@ -180,6 +187,47 @@ void TestPlatform::systemClockSleepsUntilTick() {
   clock.SleepUntil(t0);
 }
 
+void TestPlatform::waitSleepsInsteadOfPolling_data() {
+  QTest::addColumn<int>("interval");
+  QTest::newRow("150") << 150;
+  QTest::newRow("0") << 0;
+  QTest::newRow("600") << 600;
+}
+
+void TestPlatform::waitSleepsInsteadOfPolling() {
+  QFETCH(int, interval);
+  CountingClock clock;
+  SetClock(&clock);
+  const uint32_t start = clock.Tick();
+  clock.reads = 0;
+  WaitPast(start, interval);
+  SetClock(nullptr);
+  QVERIFY(TickDiff(clock.now, start) > interval);
+  // A polling wait would read the counter about a thousand times per millisecond.
+  QVERIFY2(clock.reads <= 5, qPrintable(QStringLiteral("%1 reads").arg(clock.reads)));
+}
+
+namespace {
+int64_t ThreadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return int64_t(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+}  // namespace
+
+void TestPlatform::systemClockWaitGivesTheProcessorAway() {
+  // The processor time of this thread alone, over the wait alone: a sleeping wait spends
+  // almost none of it, a spinning one most of what the scheduler gives it.
+  SetClock(nullptr);
+  Clock& clock = CurrentClock();
+  const uint32_t start = clock.Tick();
+  const int64_t cpu0 = ThreadCpuNs();
+  WaitPast(start, 300);
+  const int64_t cpu = ThreadCpuNs() - cpu0;
+  QVERIFY(TickDiff(clock.Tick(), start) > 300);
+  QVERIFY2(cpu < 30 * 1000000LL, qPrintable(QStringLiteral("%1 ms of processor time").arg(cpu / 1e6)));
+}
+
 void TestPlatform::leadBytesAndByteKinds() {
   for (int b = 0; b < 256; ++b) {
     const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -238,6 +286,29 @@ void TestPlatform::messageHookReceivesTitleAndKind() {
   QCOMPARE(got[0].kind, MessageKind::Plain);
   QCOMPARE(got[1].text, QStringLiteral("bad"));
   QCOMPARE(got[1].kind, MessageKind::Error);
+}
+
+void TestPlatform::ignoredHangupStaysIgnored() {
+  // Started under nohup: SIGHUP ignored before the handlers are installed (nothing else in
+  // this program installs them).
+  struct sigaction ignore {}, before {}, now {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  QVERIFY(sigaction(SIGHUP, &ignore, &before) == 0);
+  int ends = 0;
+  InstallTerminationHandler([&ends] { ++ends; });
+  QVERIFY(sigaction(SIGHUP, nullptr, &now) == 0);
+  QVERIFY(now.sa_handler == SIG_IGN);
+  QVERIFY(::raise(SIGHUP) == 0);
+  QTest::qWait(100);
+  QCOMPARE(ends, 0);
+  // The other signals do end the program.
+  QVERIFY(sigaction(SIGTERM, nullptr, &now) == 0);
+  QVERIFY(now.sa_handler != SIG_IGN && now.sa_handler != SIG_DFL);
+  QVERIFY(::raise(SIGTERM) == 0);
+  QTRY_COMPARE(ends, 1);
+  InstallTerminationHandler(nullptr);
+  sigaction(SIGHUP, &before, nullptr);
 }
 
 QTEST_MAIN(TestPlatform)

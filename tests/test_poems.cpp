@@ -1,4 +1,5 @@
 // The shape and content of the poem table and the round captions.
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -13,6 +14,7 @@ class TestPoems : public QObject {
 
  private slots:
   void initTestCase();
+  void tableMatchesReference();
   void phraseShapes();
   void verseCharacters();
   void poets();
@@ -41,6 +43,32 @@ QString Shape(const QString& verse) {
 }  // namespace
 
 void TestPoems::initTestCase() { FillKarutaTable(); BuildRoundLabels(); }
+
+// Verses, poets and sources against tests/data/poems.tsv, a copy of the cross-checked
+// reference kept apart from the table: one slip of a kana, a poet or a book shows here.
+void TestPoems::tableMatchesReference() {
+  QFile file(QStringLiteral(PIVRA_TEST_DATA "/poems.tsv"));
+  QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.value(0), QStringLiteral("no\tkami\tshimo\tpoet\tsource"));
+  QCOMPARE(lines.size(), kPoemCount + 1);
+  QStringList wrong;
+  for (int n = 1; n <= kPoemCount; ++n) {
+    const QStringList cols = lines[n].split(u'\t');
+    QCOMPARE(cols.size(), 5);
+    QCOMPARE(cols[0].toInt(), n);
+    const std::pair<const char*, QString> fields[] = {{"upper verse", Text(Karuta[n].Kami)},
+                                                      {"lower verse", Text(Karuta[n].Shimo)},
+                                                      {"poet", Text(Karuta[n].Sakusha)},
+                                                      {"source", Text(Karuta[n].Shutten)}};
+    for (int i = 0; i < 4; ++i)
+      if (fields[i].second != cols[i + 1])
+        wrong << QStringLiteral("poem %1 %2: %3, reference %4")
+                     .arg(n)
+                     .arg(QString::fromLatin1(fields[i].first), fields[i].second, cols[i + 1]);
+  }
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
 
 void TestPoems::phraseShapes() {
   std::map<QString, int> upper, lower;
@@ -128,7 +156,7 @@ void TestPoems::sources() {
       {"千載集", "夏: 81; 冬: 64; 恋二: 74, 85, 92; 恋三: 80, 82, 88; 恋四: 90; 恋五: 86; 雑上: 67, 75; 雑中: 83, 95"},
       {"新古今集", "夏: 2; 秋上: 79; 秋下: 87, 91, 94; 冬: 4, 6; 恋一: 19, 27, 46, 89; 恋三: 54; 雑上: 57; 雑下: 84"},
       {"新勅撰集", "夏: 98; 羇旅: 93; 恋三: 97; 雑一: 96"},
-      {"続後撰集", "雑下: 99, 100"}};
+      {"続後撰集", "雑中: 99; 雑下: 100"}};
   std::map<int, QString> expected;
   for (const auto& row : table)
     for (const QString& book : QString::fromUtf8(row[1]).split(QStringLiteral("; "))) {
@@ -217,14 +245,15 @@ void TestPoems::roundCaptions() {
 }
 
 void TestPoems::allRoundCaptions() {
-  QSet<QString> seen;
+  // Built here from the numerals: tens, then ones, between 第 and 回; the hundredth is 第百回.
+  const char* const tens[] = {"", "十", "二十", "三十", "四十", "五十", "六十", "七十", "八十", "九十"};
+  const char* const ones[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
   for (int i = 1; i <= kRoundCount; ++i) {
-    const QString c = platform::FromCp932(RoundLabels[i]);
-    QVERIFY(c.startsWith(u'第') && c.endsWith(u'回'));
-    seen << c;
+    const QString expected = i == 100 ? QStringLiteral("第百回")
+                                      : QStringLiteral("第") + QString::fromUtf8(tens[i / 10]) +
+                                            QString::fromUtf8(ones[i % 10]) + QStringLiteral("回");
+    QCOMPARE(platform::FromCp932(RoundLabels[i]), expected);
   }
-  QCOMPARE(seen.size(), kRoundCount);
-  for (int tens = 1; tens <= 9; ++tens) QVERIFY(!platform::FromCp932(RoundLabels[tens * 10]).contains(u'〇'));
 }
 
 QTEST_MAIN(TestPoems)

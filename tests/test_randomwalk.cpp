@@ -36,6 +36,7 @@ const QString kWellDone = QStringLiteral("　　　　　詠み終えました�
 const QString kRestart = QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　");
 const QString kLimit = QStringLiteral("100回目が終わりました。やり直す時は設定を押して初期化してください");
 const QString kNoRange = QStringLiteral("どれか一つにはチェックを入れてください。");
+const QString kAbout = QStringLiteral("ピヴラ   Pivra120   version 1.2      Copyright (C) 2006-2026 Pivra developers");
 
 constexpr int kDefaultActions = 5000;
 // User actions handled inside one another (each judgement during a display opens the next card
@@ -155,11 +156,11 @@ class Walk {
   // A card's question is on its way: part of it shown, not all.
   bool QuestionPartial() const {
     const QString k = f_->EdtKAMI->text();
-    return !k.isEmpty() && k != texts::StartPrompt() && k != Question();
+    return !k.isEmpty() && k != kStartPrompt && k != Question();
   }
   bool CardOnFields() const {
     const QString k = f_->EdtKAMI->text();
-    return !k.isEmpty() && k != texts::StartPrompt();
+    return !k.isEmpty() && k != kStartPrompt;
   }
 
   QString Describe(const Act& a) const;
@@ -307,7 +308,7 @@ void Walk::CompareLoaded(const SavedState& s) {
            QStringLiteral("poem %1 in order B: Correct %2 Asked %3, expected %4")
                .arg(n).arg(St().UtaStatusB[n].Correct).arg(St().UtaStatusB[n].Asked).arg(b));
   }
-  expect(f_->EdtKAMI->text() == texts::StartPrompt(), QStringLiteral("question field \"%1\"").arg(f_->EdtKAMI->text()));
+  expect(f_->EdtKAMI->text() == kStartPrompt, QStringLiteral("question field \"%1\"").arg(f_->EdtKAMI->text()));
 }
 
 // ---- Acting
@@ -633,7 +634,7 @@ void Walk::CheckStore(bool idle) {
 void Walk::CheckQuestionField() {
   if (!failure_.isEmpty()) return;
   const QString k = f_->EdtKAMI->text();
-  if (!k.isEmpty() && k != texts::StartPrompt() && !Question().startsWith(k))
+  if (!k.isEmpty() && k != kStartPrompt && !Question().startsWith(k))
     return Fail(QStringLiteral("question field holds \"%1\", poem %2's question is \"%3\"").arg(k).arg(St().UtaNo).arg(Question()));
 }
 
@@ -651,7 +652,7 @@ void Walk::OnQuestionText(const QString& t) {
     questionCleared_ = true;
     return;
   }
-  if (t == texts::StartPrompt()) {  // the round is over
+  if (t == kStartPrompt) {  // the round is over
     drawn_.clear();
     questionCleared_ = false;
     return;
@@ -705,7 +706,7 @@ void Walk::OnMessage(const platform::MessageRequest& r) {
     Count(QStringLiteral("no range ticked"));
     if (f_->CbUta1->isChecked() || f_->CbUta2->isChecked() || f_->CbUta3->isChecked() || f_->CbUta4->isChecked())
       return Fail(QStringLiteral("no-range warning while a range is ticked"));
-  } else if (r.text == texts::AboutText()) {
+  } else if (r.text == kAbout) {
     Count(QStringLiteral("about box"));
   } else {
     Fail(QStringLiteral("unexpected message: %1").arg(r.text));

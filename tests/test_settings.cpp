@@ -1,9 +1,12 @@
 // The settings file, start-up and close, and the settings panel.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,7 +27,10 @@ class TestSettings : public QObject {
   void foreignContentSurvives();
   void missingSectionIsAppended();
   void readingIgnoresCaseAndBlanks();
-  void startWithoutFile();
+  void startWithDefaults_data();
+  void startWithDefaults();
+  void flagsTwoAndMinusOneReadAsTrue_data();
+  void flagsTwoAndMinusOneReadAsTrue();
   void startInReverseOrder();
   void savePrefOffDiscardsResults();
   void intervalFromFile();
@@ -35,18 +41,19 @@ class TestSettings : public QObject {
   void damagedFilesLoadDefaults();
   void resultOutsideRangeKeptAndCounted();
   void closeSavesEveryKeyWhateverSavePref();
-  void cancelledControlsAreSaved();
-  void failedSaveReportsAndStillCloses();
+  void failedWriteReportsAndGoesOn_data();
+  void failedWriteReportsAndGoesOn();
   void killedWriterNeverTruncates();
   void okWithNoRangeTicked();
   void okWithoutChangeEndsRound();
   void readingOrderSwitch();
+  void cancelKeepsVariables_data();
   void cancelKeepsVariables();
   void trackBarShowsPosition();
   void resetWritesDefaultsAndClears();
-  void failedResetStillReturnsToDrill();
   void roundTrip();
   void terminationSignalSavesAndCloses();
+  void sessionEndSavesAndCloses();
 };
 
 namespace {
@@ -155,10 +162,27 @@ void TestSettings::readingIgnoresCaseAndBlanks() {
   QVERIFY(!f.Read("Missing", "Imi"));
 }
 
-void TestSettings::startWithoutFile() {
+void TestSettings::startWithDefaults_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::addColumn<QByteArray>("file");
+  QTest::newRow("no file") << false << QByteArray();
+  QTest::newRow("empty file") << true << QByteArray();
+  QTest::newRow("another section only") << true << QByteArray("[Other]\r\nImi=0\r\nRound=9\r\n");
+}
+
+// The window as first shown when nothing has been saved: every default, waiting for the start.
+void TestSettings::startWithDefaults() {
+  QFETCH(bool, exists);
+  QFETCH(QByteArray, file);
   Harness h;
+  if (exists) h.WriteIni(file);
   TStudyFrm* f = h.Open();
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("[開始]を押してください。"));
+  QVERIFY(f->EdtSHIMO->text().isEmpty() && f->EdtROUND->text().isEmpty());
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  QVERIFY(f->PnlConfig->isHidden());
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CbUta1), static_cast<QAbstractButton*>(f->CbUta2),
                              static_cast<QAbstractButton*>(f->CbUta3), static_cast<QAbstractButton*>(f->CbUta4),
                              static_cast<QAbstractButton*>(f->CbSavePref), static_cast<QAbstractButton*>(f->CbDispImi),
@@ -174,7 +198,39 @@ void TestSettings::startWithoutFile() {
   QCOMPARE(St().AskCount, 0);
   QCOMPARE(St().UtaNo, 1);
   QVERIFY(h.messages.empty());
-  QVERIFY(!QFile::exists(h.IniPath()));  // nothing is written before the close
+  // Nothing is written before the close.
+  QCOMPARE(QFile::exists(h.IniPath()), exists);
+  if (exists) QCOMPARE(h.ReadIni(), file);
+}
+
+void TestSettings::flagsTwoAndMinusOneReadAsTrue_data() {
+  QTest::addColumn<QString>("value");
+  QTest::newRow("2") << "2";
+  QTest::newRow("-1") << "-1";
+}
+
+void TestSettings::flagsTwoAndMinusOneReadAsTrue() {
+  QFETCH(QString, value);
+  Harness h;
+  h.WriteIni(IniWith({{"SavePref", value}, {"Round", "7"}, {"Uta1", "0"}, {"Uta2", value}, {"Uta3", "0"},
+                      {"Uta4", "0"}, {"Imi", value}, {"Sakusha", value}, {"Yomijun", value}, {"A30", value},
+                      {"B31", value}}));
+  TStudyFrm* f = h.Open();
+  QVERIFY(f->CbSavePref->isChecked());
+  QVERIFY(f->CbDispImi->isChecked() && !f->Pnlimi->isHidden());
+  QVERIFY(f->CbDispAuthor->isChecked() && !f->LblYOMIBITO->isHidden());
+  QVERIFY(f->RadioButton1->isChecked() && !f->RadioButton2->isChecked());
+  QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
+  QVERIFY(!f->CbUta1->isChecked() && f->CbUta2->isChecked() && !f->CbUta3->isChecked() && !f->CbUta4->isChecked());
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第八回"));  // the round counter was kept
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("1"));        // poem 30 is done
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("2"));
+  h.Close();
+  const QByteArray saved = h.ReadIni();
+  for (const char* key : {"SavePref", "Uta2", "Imi", "Sakusha", "Yomijun", "A30", "B31"})
+    QVERIFY2(Value(saved, key) == "1", key);
+  QCOMPARE(Value(saved, "Uta1"), QByteArray("0"));
 }
 
 void TestSettings::startInReverseOrder() {
@@ -329,50 +385,58 @@ void TestSettings::closeSavesEveryKeyWhateverSavePref() {
   QCOMPARE(ones, 1);
 }
 
-void TestSettings::cancelledControlsAreSaved() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  h.Click(f->BtnSET);
-  f->TrackBar1->SetPosition(300);
-  h.Click(f->CbSavePref);
-  h.Click(f->CbDispImi);
-  h.Click(f->BtnCANCEL);
-  QCOMPARE(St().Interval, 150);
-  QCOMPARE(St().SavePref, uint8_t(1));
-  QVERIFY(f->Pnlimi->isVisible());  // DispImi is still on
-  h.Close();
-  const QByteArray saved = h.ReadIni();
-  QCOMPARE(Value(saved, "Interval"), QByteArray("300"));
-  QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
-  QCOMPARE(Value(saved, "Imi"), QByteArray("1"));
-  // The next start uses them.
-  TStudyFrm* g = h.Open();
-  QCOMPARE(St().Interval, 300);
-  QVERIFY(!g->CbSavePref->isChecked());
+void TestSettings::failedWriteReportsAndGoesOn_data() {
+  QTest::addColumn<bool>("readOnlyFolder");  // else a directory named like the file
+  QTest::addColumn<bool>("reset");           // else the close
+  QTest::newRow("close, directory in the way") << false << false;
+  QTest::newRow("close, read-only folder") << true << false;
+  QTest::newRow("reset, directory in the way") << false << true;
+  QTest::newRow("reset, read-only folder") << true << true;
 }
 
-void TestSettings::failedSaveReportsAndStillCloses() {
+void TestSettings::failedWriteReportsAndGoesOn() {
   // A directory named like the file makes the write fail for every user (root included);
   // a read-only folder does for ordinary users.
+  QFETCH(bool, readOnlyFolder);
+  QFETCH(bool, reset);
+  if (readOnlyFolder && geteuid() == 0) QSKIP("root writes into a read-only folder");
   Harness h;
   TStudyFrm* f = h.Open();
-  QVERIFY(QDir().mkpath(h.IniPath()));  // the rename over it must fail
-  QVERIFY(QDir().mkpath(h.IniPath() + "/child"));
-  f->close();
-  QVERIFY(f->IsClosed() && !f->isVisible());
+  const QByteArray folder = QFile::encodeName(h.Dir());
+  if (readOnlyFolder) {
+    QVERIFY(::chmod(folder.constData(), 0555) == 0);
+  } else {
+    QVERIFY(QDir().mkpath(h.IniPath()));  // the rename over it must fail
+    QVERIFY(QDir().mkpath(h.IniPath() + "/child"));
+  }
+  // A close arriving while the error box is open (the window system's own close event, which
+  // QWidget::close() would not send again) neither saves nor reports a second time.
+  bool closedDuringBox = false;
+  h.onMessage = [&](const platform::MessageRequest&) {
+    if (reset || closedDuringBox) return;
+    closedDuringBox = true;
+    QCloseEvent again;
+    QApplication::sendEvent(f, &again);
+  };
+  if (reset) {
+    h.Click(f->BtnSET);
+    h.Click(f->BtnCLEAR);
+  } else {
+    f->close();
+  }
+  if (readOnlyFolder) ::chmod(folder.constData(), 0755);
   QCOMPARE(h.messages.size(), size_t(1));
   QCOMPARE(h.messages[0].kind, platform::MessageKind::Error);
   QCOMPARE(h.messages[0].text, QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません"));
-  QVERIFY(QFileInfo(h.IniPath()).isDir());
+  if (!readOnlyFolder) QVERIFY(QFileInfo(h.IniPath()).isDir());
   // No temporary file is left behind.
   QCOMPARE(QDir(h.Dir()).entryList(QDir::Files | QDir::Hidden).size(), 0);
-  if (geteuid() != 0) {
-    Harness g;
-    g.Open();
-    QVERIFY(::chmod(QFile::encodeName(g.Dir()).constData(), 0555) == 0);
-    g.Close();
-    ::chmod(QFile::encodeName(g.Dir()).constData(), 0755);
-    QCOMPARE(g.messages.size(), size_t(1));
+  if (reset) {
+    QVERIFY(f->EdtKAMI->isVisible() && !f->LblOnInit->isVisible() && !f->PnlConfig->isVisible());
+    QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  } else {
+    QVERIFY(closedDuringBox);
+    QVERIFY(f->IsClosed() && !f->isVisible());
   }
 }
 
@@ -423,7 +487,7 @@ void TestSettings::okWithoutChangeEndsRound() {
   h.Press(Qt::Key_Return);
   h.Click(f->BtnSET);
   h.Click(f->BtnOK);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QVERIFY(f->EdtSHIMO->text().isEmpty() && f->LblYOMIBITO->text().isEmpty());
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));  // the wrong poem is unasked again
@@ -454,32 +518,66 @@ void TestSettings::readingOrderSwitch() {
   QCOMPARE(f->LblYomijun->text(), QString());
 }
 
+void TestSettings::cancelKeepsVariables_data() {
+  QTest::addColumn<int>("pace");
+  QTest::addColumn<QStringList>("clicks");
+  QTest::addColumn<bool>("reopen");  // else the window is closed and started again
+  QTest::newRow("closed after cancel") << 300 << QStringList{"CbSavePref", "CbDispImi"} << false;
+  QTest::newRow("panel opened again") << 420 << QStringList{"CbUta3", "CbDispAuthor", "RadioButton2"} << true;
+}
+
+// Cancel leaves the variables as they were and the panel's controls as the user left them;
+// the next opening of the panel shows the variables again, while a close saves the pace and
+// the recording from the controls.
 void TestSettings::cancelKeepsVariables() {
+  QFETCH(int, pace);
+  QFETCH(QStringList, clicks);
+  QFETCH(bool, reopen);
   Harness h;
   TStudyFrm* f = h.Open();
   h.Click(f->BtnSET);
-  f->TrackBar1->SetPosition(420);
-  h.Click(f->CbUta3);
-  h.Click(f->CbDispAuthor);
-  h.Click(f->RadioButton2);
+  f->TrackBar1->SetPosition(pace);
+  const std::pair<QString, QAbstractButton*> controls[] = {
+      {"CbSavePref", f->CbSavePref}, {"CbDispImi", f->CbDispImi},       {"CbDispAuthor", f->CbDispAuthor},
+      {"CbUta3", f->CbUta3},         {"RadioButton2", f->RadioButton2}};
+  for (const QString& name : clicks) {
+    const auto* at = std::find_if(std::begin(controls), std::end(controls), [&](const auto& c) { return c.first == name; });
+    QVERIFY2(at != std::end(controls), qPrintable(name));
+    h.Click(at->second);
+  }
   h.Click(f->BtnCANCEL);
   QCOMPARE(St().Interval, 150);
-  QCOMPARE(f->State.UtaRange[3], uint8_t(1));
+  QCOMPARE(St().SavePref, uint8_t(1));
   QCOMPARE(St().Yomijun, uint8_t(1));
-  // Opening the panel moves the track bar back, which raises its change event once; opening it
-  // again with nothing moved raises none.
-  QSignalSpy changes(f->TrackBar1, &platform::TTrackBar::Changed);
-  h.Click(f->BtnSET);
-  QCOMPARE(changes.count(), 1);
-  h.Click(f->BtnCANCEL);
-  h.Click(f->BtnSET);
-  QCOMPARE(changes.count(), 1);
-  h.Click(f->BtnCANCEL);
-  h.Click(f->BtnSET);
-  QCOMPARE(f->TrackBar1->Position(), 150);
-  QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
-  QVERIFY(f->CbUta3->isChecked() && f->CbDispAuthor->isChecked() && f->RadioButton1->isChecked());
+  QCOMPARE(f->State.UtaRange[3], uint8_t(1));
   QCOMPARE(St().SumiCount, 100);
+  QVERIFY(f->Pnlimi->isVisible() && f->LblYOMIBITO->isVisible());  // both still on
+  QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
+  if (reopen) {
+    // Opening the panel moves the track bar back, which raises its change event once; opening
+    // it again with nothing moved raises none.
+    QSignalSpy changes(f->TrackBar1, &platform::TTrackBar::Changed);
+    h.Click(f->BtnSET);
+    QCOMPARE(changes.count(), 1);
+    h.Click(f->BtnCANCEL);
+    h.Click(f->BtnSET);
+    QCOMPARE(changes.count(), 1);
+    h.Click(f->BtnCANCEL);
+    h.Click(f->BtnSET);
+    QCOMPARE(f->TrackBar1->Position(), 150);
+    QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("150"));
+    QVERIFY(f->CbUta3->isChecked() && f->CbDispAuthor->isChecked() && f->RadioButton1->isChecked());
+    return;
+  }
+  h.Close();
+  const QByteArray saved = h.ReadIni();
+  QCOMPARE(Value(saved, "Interval"), QByteArray::number(pace));
+  QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
+  QCOMPARE(Value(saved, "Imi"), QByteArray("1"));
+  // The next start uses them.
+  TStudyFrm* g = h.Open();
+  QCOMPARE(St().Interval, pace);
+  QVERIFY(!g->CbSavePref->isChecked());
 }
 
 void TestSettings::trackBarShowsPosition() {
@@ -530,23 +628,11 @@ void TestSettings::resetWritesDefaultsAndClears() {
   QCOMPARE(f->LblYomijun->text(), QString());
   QVERIFY(f->Pnlimi->isVisible() && f->LblYOMIBITO->isVisible() && !f->LblOnInit->isVisible());
   QCOMPARE(f->PnlConfig->y(), 248);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
   QVERIFY(h.messages.empty());
-}
-
-void TestSettings::failedResetStillReturnsToDrill() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  QVERIFY(QDir().mkpath(h.IniPath() + "/child"));
-  h.Click(f->BtnSET);
-  h.Click(f->BtnCLEAR);
-  QCOMPARE(h.messages.size(), size_t(1));
-  QCOMPARE(h.messages[0].kind, platform::MessageKind::Error);
-  QVERIFY(f->EdtKAMI->isVisible() && !f->LblOnInit->isVisible() && !f->PnlConfig->isVisible());
-  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
 }
 
 void TestSettings::roundTrip() {
@@ -591,6 +677,21 @@ void TestSettings::terminationSignalSavesAndCloses() {
   QVERIFY(::raise(SIGTERM) == 0);
   QTRY_VERIFY(f->IsClosed());
   QCOMPARE(Value(h.ReadIni(), "Round"), QByteArray("1"));
+  platform::InstallTerminationHandler(nullptr);
+}
+
+// What the end of the desktop session calls (the session manager's request for our data):
+// no test can be a session manager, so the function is called as the request calls it.
+void TestSettings::sessionEndSavesAndCloses() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  platform::InstallTerminationHandler([f] { f->close(); });
+  h.Press(Qt::Key_Return);  // a round has started
+  platform::EndOfSession();
+  QVERIFY(f->IsClosed());  // at once: the session may end as soon as the request returns
+  QCOMPARE(Value(h.ReadIni(), "Round"), QByteArray("1"));
+  // The request is connected (disconnecting reports whether there was a connection).
+  QVERIFY(QObject::disconnect(qGuiApp, &QGuiApplication::commitDataRequest, nullptr, nullptr));
   platform::InstallTerminationHandler(nullptr);
 }
 

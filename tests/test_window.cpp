@@ -1,6 +1,5 @@
 // The window as laid out, its keyboard and focus rules, and its two views.
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -13,7 +12,6 @@ class TestWindow : public QObject {
   void layout_data();
   void layout();
   void windowAndFonts();
-  void stateAtFirstDisplay();
   void enterAtStartStartsTheDrill();
   void modifiedEnterEscapeAndHeldKeysPressNothing_data();
   void modifiedEnterEscapeAndHeldKeysPressNothing();
@@ -23,7 +21,6 @@ class TestWindow : public QObject {
   void viewSwitchKeepsSize();
   void aboutInBothViews();
   void quitButtonClosesLikeTheCloseButton();
-  void screenshot();
 };
 
 namespace {
@@ -55,9 +52,9 @@ void TestWindow::layout_data() {
       {"Label2", "form", {256, 7, 30, 15}, "出題", "", true, true, false},
       {"Label3", "form", {368, 7, 30, 15}, "正解", "", true, true, false},
       {"LblYOMIBITO", "form", {16, 177, 4, 13}, "", "", true, true, false},
-      {"ImgICON", "form", {510, 5, 32, 32}, "", texts::IconHint(), true, true, false},
+      {"ImgICON", "form", {510, 5, 32, 32}, "", "Pivra developers 2006-2026", true, true, false},
       {"LblPgTitle", "form", {126, 18, 260, 12}, "ピヴラ   Pivra120   ver.1.2    (2006/08/01)", "", false, true, false},
-      {"LblCopyright", "form", {160, 46, 206, 12}, texts::MakersNotice(), "", false, true, false},
+      {"LblCopyright", "form", {160, 46, 206, 12}, "(C) 2006-2026 Pivra developers", "", false, true, false},
       {"LblYomijun", "form", {488, 60, 4, 12}, "", "", true, true, false},
       {"LblOnInit", "form", {226, 120, 80, 12}, "初期化中．．．．", "", false, true, false},
       {"EdtKAMI", "form", {8, 50, 473, 29}, "[開始]を押してください。", "", true, true, false},
@@ -158,17 +155,6 @@ void TestWindow::windowAndFonts() {
   }
 }
 
-void TestWindow::stateAtFirstDisplay() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("[開始]を押してください。"));
-  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("0"));
-  QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
-  QVERIFY(f->EdtROUND->text().isEmpty() && f->EdtSHIMO->text().isEmpty());
-  QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
-  QVERIFY(f->PnlConfig->isHidden());
-}
-
 void TestWindow::enterAtStartStartsTheDrill() {
   Harness h;
   TStudyFrm* f = h.Open();
@@ -200,7 +186,7 @@ void TestWindow::modifiedEnterEscapeAndHeldKeysPressNothing() {
   QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(mods), QString(), held);
   QApplication::sendEvent(QApplication::focusWidget(), &press);
   QApplication::sendEvent(QApplication::focusWidget(), &release);
-  QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QVERIFY(f->BtnSTART->isEnabled());
   QVERIFY(h.messages.empty());
 }
@@ -213,7 +199,7 @@ void TestWindow::enterAfterClickingAnEditFieldDoesNothing() {
     QCOMPARE(QApplication::focusWidget(), field);
     h.Press(Qt::Key_Return);
     h.Press(Qt::Key_Space);
-    QCOMPARE(f->EdtKAMI->text(), texts::StartPrompt());
+    QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   }
   // Tab brings the focus back to a push button, and Enter works again.
   h.Press(Qt::Key_Tab);
@@ -305,14 +291,10 @@ void TestWindow::aboutInBothViews() {
   h.Click(f->ImgICON);
   QCOMPARE(h.messages.size(), size_t(2));
   for (const auto& m : h.messages) {
-    QCOMPARE(m.text, texts::AboutText());
+    QCOMPARE(m.text, QStringLiteral("ピヴラ   Pivra120   version 1.2      Copyright (C) 2006-2026 Pivra developers"));
     QCOMPARE(m.kind, platform::MessageKind::Plain);
     QCOMPARE(m.title, QStringLiteral("test_window"));
   }
-  QVERIFY(texts::AboutText().contains(QStringLiteral("ピヴラ")));
-  QVERIFY(texts::AboutText().contains(QStringLiteral("Pivra120")));
-  QVERIFY(texts::AboutText().contains(QStringLiteral("1.2")));
-  QVERIFY(texts::AboutText().contains(QStringLiteral("2006-2026")));
   QVERIFY(f->PnlConfig->isVisible());  // the about box changes nothing
 }
 
@@ -323,17 +305,6 @@ void TestWindow::quitButtonClosesLikeTheCloseButton() {
   QVERIFY(f->IsClosed());
   QVERIFY(!f->isVisible());
   QVERIFY(h.ReadIni().startsWith("[Pivra100]\r\nSavePref=1\r\n"));
-}
-
-void TestWindow::screenshot() {
-  Harness h;
-  TStudyFrm* f = h.Open();
-  const QString dir = qEnvironmentVariable("PIVRA_ARTIFACTS", QDir::tempPath());
-  h.Press(Qt::Key_Return);
-  h.Press(Qt::Key_Return);
-  QVERIFY(f->grab().save(dir + "/window-drill.png"));
-  h.Click(f->BtnSET);
-  QVERIFY(f->grab().save(dir + "/window-settings.png"));
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # First start without a settings file: Enter starts the drill, Enter after the complete question
 # shows the answer, Enter marks it wrong; the close button ends the program, which writes the
-# whole settings file with the defaults and the started round.
+# whole settings file with the defaults and the started round, also with the settings open.
 source "$(dirname "$0")/lib.sh"
 e2e_init first_start
 start_xvfb
@@ -16,6 +16,9 @@ step Return "Enter after the question did not show the answer" 2500 "the answer"
 snapshot
 press "$MAIN_WID" Return  # はずれ
 wait_changed "Enter after the answer did not judge it"
+snapshot
+click "$MAIN_WID" 499 193  # 設定 (455,181 + 89x25)
+wait_changed "a click on 設定 did not open the settings"
 
 close_window
 check_ini_layout

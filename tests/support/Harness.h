@@ -12,12 +12,41 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+// What the question field shows while the drill waits for the start button.
+inline const QString kStartPrompt = QStringLiteral("[開始]を押してください。");
+
 class FakeClock : public platform::Clock {
  public:
   uint32_t now = 1000;
   int sleeps = 0;
   uint32_t Tick() override { return now; }
   void SleepUntil(uint32_t tick) override;
+};
+
+// A fake clock on which every read of the counter costs a microsecond, as a read of the real
+// one costs time: a wait that sleeps reads it a handful of times, one that polls it reads it
+// a thousand times for every millisecond it waits (and still comes to an end).
+class CountingClock : public platform::Clock {
+ public:
+  uint32_t now = 1000;
+  long reads = 0;
+  uint32_t Tick() override {
+    ++reads;
+    if (++micros_ == 1000) {
+      micros_ = 0;
+      ++now;
+    }
+    return now;
+  }
+  void SleepUntil(uint32_t tick) override {
+    if (platform::TickDiff(tick, now) > 0) {
+      now = tick;
+      micros_ = 0;
+    }
+  }
+
+ private:
+  int micros_ = 0;
 };
 
 struct TimedText {
