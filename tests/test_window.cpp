@@ -21,6 +21,9 @@ class TestWindow : public QObject {
   void tabVisitsOnlyEnabledDrillButtons();
   void settingsViewTabStops();
   void viewSwitchKeepsSize();
+  void focusedButtonIsMarked_data();
+  void focusedButtonIsMarked();
+  void meaningPanelIsWhite();
   void aboutInBothViews();
   void quitButtonClosesLikeTheCloseButton();
   void screenshot();
@@ -309,6 +312,55 @@ void TestWindow::viewSwitchKeepsSize() {
   QCOMPARE(f->PnlConfig->pos(), QPoint(5, 248));
   // Cancel sets no focus and changes no enabled state.
   QCOMPARE(ButtonStates(f).remove('*'), QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+}
+
+void TestWindow::focusedButtonIsMarked_data() {
+  QTest::addColumn<bool>("early");     // the answer asked for while the question is shown
+  QTest::addColumn<int>("answers");    // Enter presses after the question: none, or the answer
+  QTest::addColumn<QString>("marked"); // which of 正解 and はずれ holds the focus
+  QTest::newRow("question shown: the answer button focused") << false << 0 << "";
+  QTest::newRow("answer after the question: はずれ focused") << false << 1 << "FAIL";
+  QTest::newRow("early answer: 正解 focused") << true << 0 << "SUC";
+}
+
+// Driven by Enter alone (no Tab, which would make any style show its focus frame), the button
+// that Enter will press is told apart from the other: the focused one of 正解 and はずれ looks
+// different from the other where their captions do not reach, and the two look alike while
+// neither has the focus. No button becomes the window's default.
+void TestWindow::focusedButtonIsMarked() {
+  QFETCH(bool, early);
+  QFETCH(int, answers);
+  QFETCH(QString, marked);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (early && t.size() == 3 && f->BtnANSWER->isEnabled()) h.QueuePress(Qt::Key_Return);
+  };
+  h.Press(Qt::Key_Return);
+  for (int i = 0; i < answers; ++i) h.Press(Qt::Key_Return);
+  QVERIFY(f->BtnSUC->isEnabled() && f->BtnFAIL->isEnabled());
+  QWidget* focus = QApplication::focusWidget();
+  QCOMPARE(focus == f->BtnSUC ? "SUC" : focus == f->BtnFAIL ? "FAIL" : "", marked);
+  QCOMPARE(SameOutsideCaptions(f->BtnSUC, f->BtnFAIL), marked.isEmpty());
+  for (auto* b : f->findChildren<QPushButton*>()) QVERIFY(!b->isDefault() && !b->autoDefault());
+}
+
+// The meaning panel and its two lines are white, read from the window as it is drawn.
+void TestWindow::meaningPanelIsWhite() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(2));  // two meaning lines
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->LblImi->text().isEmpty() && !f->Lblimi2->text().isEmpty());
+  const QImage shot = f->grab().toImage();
+  const QRect inside = f->Pnlimi->geometry().adjusted(2, 2, -2, -2);  // within its bevel
+  QCOMPARE(MostCommonColour(shot, inside), QColor(Qt::white));
+  for (QWidget* l : {static_cast<QWidget*>(f->LblImi), static_cast<QWidget*>(f->Lblimi2)})
+    QCOMPARE(MostCommonColour(shot, QRect(l->mapTo(f, QPoint(0, 0)), l->size())), QColor(Qt::white));
+  // The window around it keeps the button face.
+  QCOMPARE(MostCommonColour(shot, QRect(0, 0, 8, 245)), f->palette().color(QPalette::Button));
 }
 
 void TestWindow::aboutInBothViews() {
