@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 
 #include "support/Harness.h"
@@ -25,6 +28,8 @@ class TestWindow : public QObject {
   void focusedButtonIsMarked();
   void meaningPanelIsWhite();
   void aboutInBothViews();
+  void messageBoxesFitTheirText_data();
+  void messageBoxesFitTheirText();
   void quitButtonClosesLikeTheCloseButton();
   void screenshot();
 };
@@ -380,6 +385,58 @@ void TestWindow::aboutInBothViews() {
   QVERIFY(texts::AboutText().contains(QStringLiteral("1.2")));
   QVERIFY(texts::AboutText().contains(QStringLiteral("2006-2026")));
   QVERIFY(f->PnlConfig->isVisible());  // the about box changes nothing
+}
+
+void TestWindow::messageBoxesFitTheirText_data() {
+  QTest::addColumn<QString>("text");  // empty: the about box, opened by a click on the icon
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<bool>("oneLine");
+  QTest::newRow("about") << QString() << false << true;
+  QTest::newRow("hundredth round") << "100回目が終わりました。やり直す時は設定を押して初期化してください" << false << true;
+  QTest::newRow("round over") << "　　　　　詠み終えました。　　　　　" << false << true;
+  QTest::newRow("error with a very long path")
+      << QStringLiteral("/home/user/%1/Pivra100.ini に書き込めません").arg(QString(300, u'x')) << true << false;
+}
+
+// The real modal box, as the user gets it: a text without a line break stays on one line,
+// however long, unless it is wider than the screen; the box always fits on the screen.
+void TestWindow::messageBoxesFitTheirText() {
+  QFETCH(QString, text);
+  QFETCH(bool, error);
+  QFETCH(bool, oneLine);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  platform::SetMessageHook(nullptr);  // the real box
+  QString seenText;
+  bool wholeLine = false, onScreen = false, oneButton = false;
+  QTimer look;
+  look.setInterval(10);
+  connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    look.stop();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    seenText = label->text();
+    // The whole text has room on one line of the label.
+    wholeLine = QFontMetrics(label->font(), label).horizontalAdvance(seenText) <= label->contentsRect().width() &&
+                label->height() < 2 * QFontMetrics(label->font(), label).lineSpacing();
+    onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+    oneButton = box->buttons().size() == 1;
+    box->done(QMessageBox::Ok);
+  });
+  look.start();
+  if (text.isEmpty())
+    h.Click(f->ImgICON);
+  else if (error)
+    platform::ShowError(text);
+  else
+    platform::ShowMessage(text);
+  QVERIFY(!look.isActive());  // the box was there, and closed
+  QCOMPARE(seenText, text.isEmpty() ? texts::AboutText() : text);
+  QCOMPARE(wholeLine, oneLine);
+  QVERIFY(onScreen);
+  QVERIFY(oneButton);
 }
 
 void TestWindow::quitButtonClosesLikeTheCloseButton() {
