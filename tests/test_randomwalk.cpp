@@ -2,9 +2,8 @@
 // between the characters of a paced display, settings changes, about boxes, closes and
 // reopenings, with the rules of the progress store checked after every step, the enabled buttons
 // checked against the state table between actions and at every character a display shows, and
-// Tab checked to reach a tab stop after every action. Each run picks a
-// seed and prints it; PIVRA_WALK_SEED=N replays that run exactly (PIVRA_WALK_ACTIONS=N changes
-// its length).
+// Tab checked to reach a tab stop after every action. Each run picks a seed and prints it;
+// PIVRA_WALK_SEED=N replays that run exactly (PIVRA_WALK_ACTIONS=N changes its length).
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
