@@ -124,6 +124,8 @@ void TStudyFrm::CreateControls() {
     QPalette p = Pnlimi->palette();
     p.setColor(QPalette::Window, Qt::white);
     Pnlimi->setPalette(p);
+    // Its own role: it would otherwise take the window's button face, and so would its lines.
+    Pnlimi->setBackgroundRole(QPalette::Window);
   }
 
   // The settings panel.

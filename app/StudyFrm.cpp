@@ -58,9 +58,14 @@ void TStudyFrm::closeEvent(QCloseEvent* e) {
 bool TStudyFrm::focusNextPrevChild(bool next) {
   const int n = static_cast<int>(tabChain_.size());
   if (n == 0) return false;
-  // A focused control that is being disabled or hidden gives the focus back to the window
-  // itself rather than to some other button that Enter would then press.
-  if (QWidget* f = focusWidget(); f && f != this && (!f->isEnabled() || !f->isVisibleTo(this))) return false;
+  // Qt asks this whenever the focused control is being hidden or disabled. The window itself
+  // then takes the focus, not some other button that Enter would press, so that no hidden or
+  // disabled control is left holding the focus and swallowing Tab: from the window, Tab and
+  // Shift+Tab go to the first and the last enabled tab stop of the view.
+  if (QWidget* f = focusWidget(); f && f != this && (!f->isEnabled() || !f->isVisibleTo(this))) {
+    setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   int at = -1;
   if (QWidget* f = focusWidget())
     for (int i = 0; i < n; ++i)

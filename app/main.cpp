@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
     NoDisplay();
   qInstallMessageHandler(StartupMessages);
 
-  QApplication app(argc, argv);
+  // The program takes no command-line arguments, and passes none on: Qt would otherwise honour
+  // its own options there (-reverse, -style, -qwindowtitle, -qwindowgeometry ...). Settings
+  // that Qt reads from the environment, such as QT_QPA_PLATFORM, still apply.
+  int qtArgc = argc > 0 ? 1 : 0;
+  char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  QApplication app(qtArgc, qtArgv);
   g_started = true;
   qInstallMessageHandler(nullptr);
   QGuiApplication::setDesktopFileName(QStringLiteral("pivra"));  // ties the window to its menu entry

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
   std::printf("### Input latency during a question display\n\n");
   std::printf("From a Return key queued for the focused answer button at a random moment of the question\n"
               "display to the button's handler. Events are handled between the steps of the walk: every\n"
-              "Interval, but only 4 x St().Interval after a phrase-break blank.\n\n");
-  std::printf("| St().Interval | keys | median | p90 | max | min | > St().Interval | keys after the display |\n");
+              "Interval, but only 4 x Interval after a phrase-break blank.\n\n");
+  std::printf("| Interval | keys | median | p90 | max | min | > Interval | keys after the display |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const PaceLatency& r : results) {
     const bench::Stats s = bench::Summarize(r.latenciesMs);
@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
     const std::string at = " @" + std::to_string(r.interval) + " ms";
     // The longest step of the walk bounds the wait; a few milliseconds cover the wake-up.
     const double bound = 4.0 * r.interval + 5;
-    const std::string target = "<= longest step + 5 ms (4 x St().Interval + 5 = " + bench::Fmt(bound, 0) + " ms)";
+    const std::string target = "<= longest step + 5 ms (4 x Interval + 5 = " + bench::Fmt(bound, 0) + " ms)";
     bench::Summary("Key latency median / p90" + at, bench::Fmt(s.median, 1) + " / " + bench::Fmt(s.p90, 1) + " ms",
-                   "(~St().Interval)", "-");
+                   "(~Interval)", "-");
     bench::Summary("Key latency max" + at, bench::Fmt(s.max, 1) + " ms", target,
                    bench::Verdict(s.max, bound, "ms", 1));
   }

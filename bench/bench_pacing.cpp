@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
 
   std::printf("### Pacing of the question display\n\n");
   std::printf("Error = measured gap between two landings in the question field minus the scheduled gap\n"
-              "(St().Interval; 4 x St().Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
-              "tick, read just after the previous landing, is strictly past St().Interval, so about 1 ms of every\n"
+              "(Interval; 4 x Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
+              "tick, read just after the previous landing, is strictly past Interval, so about 1 ms of every\n"
               "gap is inherent.\n\n");
   std::printf("Both clocks show the same verses in the same order; the busy-polling one only the first\n"
               "few, to keep the run short.\n\n");
   std::printf("Lateness = landing time minus the millisecond boundary at which the wait could first end\n"
               "(the error without that rounding: wake-up and drawing delay).\n\n");
-  std::printf("| St().Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
+  std::printf("| Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
               "| CPU / wall |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|\n");
   for (const PaceResult& r : results) {

@@ -132,6 +132,11 @@ void TStudyFrm::NextSession() {
   EdtCOUNT->setText(Number(State.AskCount));
   EdtSUC->setText(EdtCOUNT->text());
   BtnSTART->setEnabled(true);
+  // A round may end inside a question display that is then overtaken and never reaches its end
+  // steps (a judgement, OK or the reset while the question resumes after an early answer): the
+  // quit and settings buttons come back here, as after every round.
+  BtnSET->setEnabled(true);
+  BtnQUIT->setEnabled(true);
   BtnSTART->setFocus();
   EdtKAMI->setText(texts::StartPrompt());
 }

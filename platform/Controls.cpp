@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace platform {
@@ -58,6 +60,14 @@ void TButton::keyReleaseEvent(QKeyEvent* e) {
     return;
   }
   QPushButton::keyReleaseEvent(e);
+}
+
+void TButton::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  if (hasFocus()) opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+  p.drawControl(QStyle::CE_PushButton, opt);
 }
 
 // ---- TCheckBox

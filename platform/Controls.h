@@ -26,6 +26,9 @@ class TButton : public QPushButton {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  // The button that holds the focus always shows the style's keyboard-focus mark, since Enter
+  // presses it; without this, the style shows the mark only once Tab has been used.
+  void paintEvent(QPaintEvent* e) override;
 };
 
 class TCheckBox : public QCheckBox {

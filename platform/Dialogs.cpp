@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -16,16 +18,57 @@ MessageHook g_messageHook;
 BeepHook g_beepHook;
 std::vector<QPointer<QMessageBox>> g_openBoxes;
 
-void RunModalBox(const MessageRequest& req) {
-  QMessageBox box(req.kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  req.title, req.text, QMessageBox::Ok);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = box.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    box.move(frame.topLeft());
+// A message box as wide as its text. Qt wraps every text wider than about half the screen
+// (breaking the about text inside the maker's name); here each line of the text stays whole
+// unless it is wider than the screen itself. The box is centred on the screen as it is sized.
+class TextSizedBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  // Qt sizes the box when it is shown and again at every layout request.
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    FitToText();
   }
+  bool event(QEvent* e) override {
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::LayoutRequest) FitToText();
+    return done;
+  }
+
+ private:
+  void FitToText() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label && label->wordWrap() && layout()) {
+      label->setWordWrap(false);
+      layout()->activate();
+      const int room = avail.width() - (frameGeometry().width() - width());  // the box, frame aside
+      const QSize whole = layout()->totalMinimumSize();
+      if (whole.width() <= room) {
+        setFixedSize(whole);
+      } else {
+        // Wider than the screen: the text wraps, and the box, frame included, fits the screen.
+        label->setWordWrap(true);
+        layout()->activate();
+        if (width() > room)
+          setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
+      }
+      QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(avail.center());
+    move(frame.topLeft());
+  }
+};
+
+void RunModalBox(const MessageRequest& req) {
+  TextSizedBox box(req.kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                   req.title, req.text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
   g_openBoxes.emplace_back(&box);
   box.exec();
   g_openBoxes.pop_back();

@@ -272,6 +272,7 @@ class TestDesktop : public QObject {
   void windowAndFontsScaleTogether();
   void nothingIsCutOffInEitherView();
   void everyPoemAndRoundCaptionFits();
+  void focusMarkAndPanelAtScaleTwo();
 
  private:
   QString cmake_;
@@ -562,6 +563,21 @@ void TestDesktop::everyPoemAndRoundCaptionFits() {
     if (round.horizontalAdvance(caption) > roundRoom) cut << Cut{f->EdtROUND, caption};
   }
   CheckCuts(cut);
+}
+
+// At twice the scale the focused one of 正解 and はずれ is still told apart from the other
+// where their captions do not reach, and the meaning panel is still white.
+void TestDesktop::focusMarkAndPanelAtScaleTwo() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  QVERIFY(SameOutsideCaptions(f->BtnSUC, f->BtnFAIL));  // the answer button has the focus
+  h.Press(Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+  QCOMPARE(f->BtnFAIL->grab().devicePixelRatio(), 2.0);
+  QVERIFY(!SameOutsideCaptions(f->BtnSUC, f->BtnFAIL));
+  const QImage shot = f->grab().toImage();
+  QCOMPARE(MostCommonColour(shot, f->Pnlimi->geometry().adjusted(2, 2, -2, -2)), QColor(Qt::white));
 }
 
 int main(int argc, char** argv) {

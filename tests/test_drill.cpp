@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <map>
 
 #include "data/Karuta.h"
 #include "drill/Progress.h"
@@ -18,6 +20,10 @@ class TestDrill : public QObject {
   void schedule();
   void states_data();
   void states();
+  void roundEndsDuringResumedLaterQuestion_data();
+  void roundEndsDuringResumedLaterQuestion();
+  void viewSwitchKeepsTheKeyboard_data();
+  void viewSwitchKeepsTheKeyboard();
   void earlyAnswer();
   void answerAfterCompleteQuestionFocusesWrong();
   void judgementDuringResumedQuestion();
@@ -99,18 +105,15 @@ void TestDrill::schedule() {
 
 namespace {
 
-enum class Step { Start, Answer, EarlyAnswer };
-
-struct StateCase {
-  const char* label;      // where the snapshot is taken
-  QString buttons;        // expected ButtonStates
-};
-
-// Drives the drill to the named state with keys and clicks, and returns the snapshot taken
-// there: buttons, then the question and answer fields' fill ("empty", "part", "full": the
-// verse's beginning or all of it). The state before the start is checked with the start-up.
+// Drives the drill with keys to the named state, "S0" to "S6" or "S3 early" (the answer asked for
+// while the question is still being shown), on the round's first poem or, with " later", on its
+// second (the first answered, then judged wrong). Returns the snapshot taken there: buttons, then
+// the question and answer fields' fill ("empty", "part", "full"). S0, S2, S4 and S6 are left
+// standing when it returns.
 QString Reach(Harness& h, const QString& state) {
   TStudyFrm* f = h.Open();
+  const bool later = state.endsWith(QLatin1String(" later"));
+  const QString s = later ? state.chopped(6) : state;
   QString snap;
   auto fill = [](const QString& text, const QString& verse) {
     if (text.isEmpty()) return "empty";
@@ -123,47 +126,62 @@ QString Reach(Harness& h, const QString& state) {
     snap = ButtonStates(f) + " | " + fill(f->EdtKAMI->text(), Verse(k.Kami)) + " " +
            fill(f->EdtSHIMO->text(), Verse(k.Shimo));
   };
+  if (s == "S0") {
+    take();
+    return snap;
+  }
   FieldRecorder kami(f->EdtKAMI, h.clock);
   FieldRecorder shimo(f->EdtSHIMO, h.clock);
-  const bool later = state.endsWith("later");
-  bool armed = !later;
+  // The hooks act on the poem in question only.
+  const QString count = later ? "2" : "1";
   kami.onChange = [&](const QString& t) {
-    if (t.size() != 3 || !armed) return;
-    if (state.startsWith("S1")) take();
-    if (state == "S3 early" || state == "S5" || state == "S6") h.QueuePress(Qt::Key_Return);
+    if (f->EdtCOUNT->text() != count) return;
+    if (t.size() == 3 && s == "S1") take();
+    if (t.size() == 3 && (s == "S3 early" || s == "S5" || s == "S6")) h.QueuePress(Qt::Key_Return);
+    if (t.size() == 5 && s == "S5" && f->EdtSHIMO->text() == Verse(Karuta[St().UtaNo].Shimo)) take();
   };
   shimo.onChange = [&](const QString& t) {
-    if (t.size() == 2 && state.startsWith("S3")) take();
-  };
-  kami.onChange = [&, first = kami.onChange](const QString& t) {
-    first(t);
-    if (state == "S5" && t.size() == 5 && f->EdtSHIMO->text() == Verse(Karuta[St().UtaNo].Shimo)) take();
+    if (f->EdtCOUNT->text() == count && t.size() == 2 && s.startsWith("S3")) take();
   };
   h.Press(Qt::Key_Return);  // start
   if (later) {
-    armed = true;
-    h.Press(Qt::Key_Return);  // the answer
-    h.Press(Qt::Key_Return);  // wrong: the next poem
+    h.Press(Qt::Key_Return);  // the first poem's answer
+    h.Press(Qt::Key_Return);  // wrong: the second poem
   }
-  if (state == "S2" || state == "S1 first" || state == "S1 later") take();
-  if (state == "S3" || state == "S4") h.Press(Qt::Key_Return);
+  if (s == "S3" || s == "S4") h.Press(Qt::Key_Return);  // the answer after the complete question
   take();
   return snap;
 }
+
+// A settings file with range 1 only, in which only the given poems are still to ask.
+QByteArray IniWithPoemsLeft(std::initializer_list<int> left) {
+  std::vector<std::pair<QString, QString>> keys{{"Uta2", "0"}, {"Uta3", "0"}, {"Uta4", "0"}};
+  for (int n = 1; n <= 25; ++n)
+    keys.emplace_back(QStringLiteral("A%1").arg(n), std::find(left.begin(), left.end(), n) == left.end() ? "1" : "0");
+  return IniWith(keys);
+}
+
+const QString kWaiting = QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on");
 
 }  // namespace
 
 void TestDrill::states_data() {
   QTest::addColumn<QString>("state");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("S1 first poem") << "S1 first" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
+  QTest::newRow("S1 first poem") << "S1" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
   QTest::newRow("S1 later poem") << "S1 later" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=off | part empty";
   QTest::newRow("S2 question shown") << "S2" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
+  QTest::newRow("S2 later poem") << "S2 later" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
   QTest::newRow("S3 after S2") << "S3" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
+  QTest::newRow("S3 after S2, later poem") << "S3 later" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
   QTest::newRow("S3 early answer") << "S3 early" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | part part";
+  QTest::newRow("S3 early answer, later poem") << "S3 early later" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=off | part part";
   QTest::newRow("S4 answer shown") << "S4" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
+  QTest::newRow("S4 later poem") << "S4 later" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
   QTest::newRow("S5 question resuming") << "S5" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | part full";
+  QTest::newRow("S5 later poem") << "S5 later" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=off | part full";
   QTest::newRow("S6 after early answer") << "S6" << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
+  QTest::newRow("S6 later poem") << "S6 later" << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
 }
 
 void TestDrill::states() {
@@ -171,6 +189,140 @@ void TestDrill::states() {
   QFETCH(QString, expected);
   Harness h;
   QCOMPARE(Reach(h, state), expected);
+}
+
+// A round that ends while the question of its last poem, a later one, resumes after an early
+// answer (S5) leaves the buttons as the round's end always does, and the next round's first
+// question has the quit button as every first question has.
+void TestDrill::roundEndsDuringResumedLaterQuestion_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("correct, clicked") << "correct";
+  QTest::newRow("wrong, by Enter") << "wrong";
+  QTest::newRow("settings OK") << "OK";
+  QTest::newRow("settings reset") << "reset";
+}
+
+void TestDrill::roundEndsDuringResumedLaterQuestion() {
+  QFETCH(QString, how);
+  Harness h;
+  h.WriteIni(IniWithPoemsLeft({2, 3}));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  bool acted = false;
+  bool nextRound = false;
+  QString nextFirstQuestion;
+  kami.onChange = [&](const QString& t) {
+    if (nextRound) {
+      if (t.size() == 3 && nextFirstQuestion.isEmpty()) nextFirstQuestion = ButtonStates(f);
+      return;
+    }
+    if (f->EdtCOUNT->text() != "25") return;  // the round's last poem
+    if (t.size() == 2 && f->BtnANSWER->isEnabled()) h.QueuePress(Qt::Key_Return);  // early answer
+    if (t.size() != 3 || acted || !f->BtnSUC->isEnabled()) return;
+    acted = true;  // S5
+    if (how == "correct") {
+      h.QueueClick(f->BtnSUC);
+    } else if (how == "wrong") {
+      h.QueuePress(Qt::Key_Return);
+    } else {
+      h.QueueClick(f->BtnSET);
+      h.QueueClick(how == "OK" ? f->BtnOK : f->BtnCLEAR);
+    }
+  };
+  h.Press(Qt::Key_Return);  // start: poem 2 or 3
+  h.Press(Qt::Key_Return);  // its answer
+  h.Press(Qt::Key_Return);  // wrong: the other one, the last of the round
+  QVERIFY(acted);
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("[開始]を押してください。"));
+  QVERIFY(f->EdtSHIMO->text().isEmpty());
+  QCOMPARE(ButtonStates(f), kWaiting);
+  nextRound = true;
+  h.Press(Qt::Key_Return);
+  QCOMPARE(nextFirstQuestion, QStringLiteral("START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on"));
+  QCOMPARE(ButtonStates(f), QStringLiteral("START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on"));
+}
+
+// Leaving the settings view. Cancel gives the focus to no control: the buttons stay as they
+// were, Enter and Space press nothing, and Tab and Shift+Tab reach the first and the last
+// enabled drill button. OK and the reset end the round.
+void TestDrill::viewSwitchKeepsTheKeyboard_data() {
+  QTest::addColumn<QString>("state");
+  QTest::addColumn<QString>("leave");  // "cancel" clicked, "cancel keys" (Tab, Enter), "OK", "reset"
+  QTest::addColumn<QString>("buttons");
+  QTest::addColumn<QString>("tab");      // where Tab puts the focus, then
+  QTest::addColumn<QString>("backtab");  // where Shift+Tab puts it, after leaving again
+  const struct {
+    const char* state;
+    const char* buttons;
+    const char* tab;
+    const char* backtab;
+  } idle[] = {
+      {"S0", "START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on", "START", "START"},
+      {"S2", "START=off ANSWER=on SUC=on FAIL=on SET=on QUIT=on", "ANSWER", "FAIL"},
+      {"S4", "START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on", "SUC", "FAIL"},
+      {"S6", "START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on", "SUC", "FAIL"},
+      {"S2 later", "START=off ANSWER=on SUC=on FAIL=on SET=on QUIT=on", "ANSWER", "FAIL"},
+      {"S4 later", "START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on", "SUC", "FAIL"},
+      {"S6 later", "START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on", "SUC", "FAIL"},
+  };
+  for (const auto& r : idle)
+    for (const char* leave : {"cancel", "cancel keys"})
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(r.state, leave)))
+          << r.state << leave << r.buttons << r.tab << r.backtab;
+  for (const char* state : {"S0", "S2", "S4 later", "S6 later"})
+    for (const char* leave : {"OK", "reset"})
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, leave)))
+          << state << leave << kWaiting << "START" << "START";
+}
+
+void TestDrill::viewSwitchKeepsTheKeyboard() {
+  QFETCH(QString, state);
+  QFETCH(QString, leave);
+  QFETCH(QString, buttons);
+  QFETCH(QString, tab);
+  QFETCH(QString, backtab);
+  Harness h;
+  Reach(h, state);
+  TStudyFrm* f = h.form();
+  const std::map<QString, QWidget*> named{{"START", f->BtnSTART}, {"ANSWER", f->BtnANSWER},
+                                          {"SUC", f->BtnSUC}, {"FAIL", f->BtnFAIL}};
+  const QString kamiBefore = f->EdtKAMI->text();
+  auto openAndLeave = [&] {
+    h.Click(f->BtnSET);
+    QCOMPARE(QApplication::focusWidget(), f->BtnOK);
+    if (leave == "cancel keys") {
+      h.Press(Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), f->BtnCANCEL);
+      h.Press(Qt::Key_Return);
+    } else {
+      h.Click(leave == "OK" ? f->BtnOK : leave == "reset" ? f->BtnCLEAR : f->BtnCANCEL);
+    }
+    QVERIFY(f->EdtKAMI->isVisible() && !f->PnlConfig->isVisible());
+    QCOMPARE(ButtonStates(f), buttons);
+  };
+  openAndLeave();
+  if (QTest::currentTestFailed()) return;
+  if (leave.startsWith("cancel")) {
+    // No control holds the focus: the window itself has it, or nothing.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(!focus || focus == f, focus ? focus->metaObject()->className() : "");
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+      h.Press(key);
+      QCOMPARE(ButtonStates(f), buttons);
+      QCOMPARE(f->EdtKAMI->text(), kamiBefore);
+      QVERIFY(f->EdtKAMI->isVisible());
+    }
+  }
+  h.Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), named.at(tab));
+  openAndLeave();
+  if (QTest::currentTestFailed()) return;
+  h.Press(Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), named.at(backtab));
+  // And the keyboard drives the drill from there.
+  const QString before = ButtonStates(f);
+  h.Press(Qt::Key_Return);
+  QVERIFY(ButtonStates(f) != before);
 }
 
 void TestDrill::earlyAnswer() {

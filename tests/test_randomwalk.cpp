@@ -1,13 +1,15 @@
 // A long random walk over the real window: thousands of keys and clicks, many of them arriving
 // between the characters of a paced display, settings changes, about boxes, closes and
-// reopenings, with the rules of the progress store checked after every step. Each run picks a
-// seed and prints it; PIVRA_WALK_SEED=N replays that run exactly (PIVRA_WALK_ACTIONS=N changes
-// its length).
+// reopenings, with the rules of the progress store checked after every step, the enabled buttons
+// checked against the state table between actions and at every character a display shows, and
+// Tab checked to reach a tab stop after every action. Each run picks a seed and prints it;
+// PIVRA_WALK_SEED=N replays that run exactly (PIVRA_WALK_ACTIONS=N changes its length).
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -143,6 +145,9 @@ class Walk {
 
   // Rules.
   void CheckStore(bool idle);
+  void CheckButtons(const QString& where, const QString& expected);
+  void CheckIdleButtons();
+  void CheckTab();
   void CheckQuestionField();
   void CheckAnswerField();
   void OnQuestionText(const QString& t);
@@ -189,6 +194,7 @@ class Walk {
   QSet<int> drawn_;
   bool questionCleared_ = false;
   int roundBase_ = 0;  // poems already done when the round's first card was drawn
+  bool quitDuringAnswer_ = true;  // the quit button's state the answer being shown must keep
 
   std::map<QString, int> seen_;
   std::deque<QString> log_;
@@ -380,11 +386,14 @@ void Walk::Perform(const Act& a) {
     }
   }
   --depth_;
+  CheckTab();
 }
 
 // Counts the situations the walk must reach.
 void Walk::Note(QWidget* pressed) {
   const bool inside = depth_ > 0;  // handled inside a running display
+  // Asked for once the question was complete (S2), or while it was being shown (S1).
+  if (pressed == f_->BtnANSWER) quitDuringAnswer_ = f_->BtnSUC->isEnabled() || drawn_.size() == 1;
   if (pressed == f_->BtnSUC || pressed == f_->BtnFAIL) {
     Count(QStringLiteral("judgement"));
     // The answer is complete while its question is still being shown after an early answer.
@@ -424,6 +433,7 @@ void Walk::AfterTopLevel() {
   }
   quitState_.reset();
   CheckStore(true);
+  CheckIdleButtons();
   if (h_.beeps != Seen(QStringLiteral("well done")))
     Fail(QStringLiteral("%1 beeps for %2 well-done rounds").arg(h_.beeps).arg(Seen(QStringLiteral("well done"))));
 }
@@ -624,9 +634,54 @@ void Walk::CheckStore(bool idle) {
   if (St().Interval < 0 || St().Interval > kMaxInterval) return Fail(QStringLiteral("Interval %1").arg(St().Interval));
   // A round is running while the start button is off.
   if (f_->EdtCOUNT->isVisible() && !f_->BtnSTART->isEnabled() && f_->EdtCOUNT->text() != QString::number(St().AskCount))
-    return Fail(QStringLiteral("counter shows \"%1\", St().AskCount is %2").arg(f_->EdtCOUNT->text()).arg(St().AskCount));
+    return Fail(QStringLiteral("counter shows \"%1\", AskCount is %2").arg(f_->EdtCOUNT->text()).arg(St().AskCount));
   CheckQuestionField();
   CheckAnswerField();
+}
+
+void Walk::CheckButtons(const QString& where, const QString& expected) {
+  if (!failure_.isEmpty()) return;
+  const QString got = ButtonStates(f_).remove(u'*');
+  if (got != expected) Fail(QStringLiteral("%1: buttons %2, expected %3").arg(where, got, expected));
+}
+
+// Between actions no display runs: the drill waits for the start (S0), or shows a whole question
+// (S2), or a whole question and its answer (S4, S6). The settings view leaves the buttons as
+// they were.
+void Walk::CheckIdleButtons() {
+  if (!failure_.isEmpty()) return;
+  const QString k = f_->EdtKAMI->text();
+  const QString a = f_->EdtSHIMO->text();
+  if (f_->BtnSTART->isEnabled())
+    CheckButtons(QStringLiteral("waiting for the start"), QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+  else if (k == Question() && a.isEmpty())
+    CheckButtons(QStringLiteral("question shown"), QStringLiteral("START=off ANSWER=on SUC=on FAIL=on SET=on QUIT=on"));
+  else if (k == Question() && a == Answer())
+    CheckButtons(QStringLiteral("question and answer shown"), QStringLiteral("START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on"));
+  else
+    Fail(QStringLiteral("no display runs, yet the fields hold \"%1\" and \"%2\"").arg(k, a));
+}
+
+// The keyboard is never dead: no hidden or disabled control holds the focus, and wherever the
+// view shows an enabled tab stop, Tab puts the focus on one. The focus then goes back where it
+// was, so that the walk goes on as if Tab had not been pressed.
+void Walk::CheckTab() {
+  if (!failure_.isEmpty() || f_->IsClosed()) return;
+  QWidget* before = QApplication::focusWidget();
+  if (before && before != f_ && (!before->isVisible() || !before->isEnabled()))
+    return Fail(QStringLiteral("%1 holds the focus while %2").arg(Name(before), before->isVisible() ? "disabled" : "hidden"));
+  std::vector<QWidget*> stops;
+  for (QWidget* w : f_->findChildren<QWidget*>())
+    if (platform::IsTabStop(w) && w->isVisible() && w->isEnabled()) stops.push_back(w);
+  if (stops.empty() || !QApplication::activeWindow()) return;
+  Harness::Press(Qt::Key_Tab);
+  QWidget* now = QApplication::focusWidget();
+  if (std::find(stops.begin(), stops.end(), now) == stops.end())
+    return Fail(QStringLiteral("Tab with the focus on %1 left it on %2, not on a tab stop of the view").arg(Name(before), Name(now)));
+  if (before)
+    before->setFocus(Qt::OtherFocusReason);
+  else
+    now->clearFocus();
 }
 
 // Each field is checked when it changes (the other one may be about to be cleared by the
@@ -671,6 +726,15 @@ void Walk::OnQuestionText(const QString& t) {
       return Fail(QStringLiteral("poem %1 drawn outside the chosen ranges").arg(St().UtaNo));
     drawn_.insert(St().UtaNo);
   }
+  // The question is being shown (S1), or resumes after an early answer (S5); the quit button is
+  // on only for the first poem of a round.
+  const QString quit = drawn_.size() == 1 ? QStringLiteral("on") : QStringLiteral("off");
+  if (f_->EdtSHIMO->text().isEmpty())
+    CheckButtons(QStringLiteral("question being shown"),
+                 QStringLiteral("START=off ANSWER=on SUC=off FAIL=off SET=off QUIT=") + quit);
+  else if (f_->EdtSHIMO->text() == Answer())
+    CheckButtons(QStringLiteral("question resuming after an early answer"),
+                 QStringLiteral("START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=") + quit);
   DuringDisplay(true);
 }
 
@@ -681,7 +745,12 @@ void Walk::OnAnswerText(const QString& t) {
     Count(QStringLiteral("answer"));
     if (f_->EdtKAMI->text() != Question()) Count(QStringLiteral("early answer"));
   }
-  if (!t.isEmpty()) DuringDisplay(false);
+  if (t.isEmpty()) return;
+  // The answer is being shown (S3): the quit button is as it was when the answer was asked for.
+  CheckButtons(QStringLiteral("answer being shown"),
+               QStringLiteral("START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=") +
+                   (quitDuringAnswer_ ? QStringLiteral("on") : QStringLiteral("off")));
+  DuringDisplay(false);
 }
 
 void Walk::OnMessage(const platform::MessageRequest& r) {

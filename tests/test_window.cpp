@@ -1,6 +1,9 @@
 // The window as laid out, its keyboard and focus rules, and its two views.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 
 #include "support/Harness.h"
@@ -19,7 +22,12 @@ class TestWindow : public QObject {
   void tabVisitsOnlyEnabledDrillButtons();
   void settingsViewTabStops();
   void viewSwitchKeepsSize();
+  void focusedButtonIsMarked_data();
+  void focusedButtonIsMarked();
+  void meaningPanelIsWhite();
   void aboutInBothViews();
+  void messageBoxesFitTheirText_data();
+  void messageBoxesFitTheirText();
   void quitButtonClosesLikeTheCloseButton();
 };
 
@@ -283,6 +291,55 @@ void TestWindow::viewSwitchKeepsSize() {
   QCOMPARE(ButtonStates(f).remove('*'), QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
 }
 
+void TestWindow::focusedButtonIsMarked_data() {
+  QTest::addColumn<bool>("early");     // the answer asked for while the question is shown
+  QTest::addColumn<int>("answers");    // Enter presses after the question: none, or the answer
+  QTest::addColumn<QString>("marked"); // which of 正解 and はずれ holds the focus
+  QTest::newRow("question shown: the answer button focused") << false << 0 << "";
+  QTest::newRow("answer after the question: はずれ focused") << false << 1 << "FAIL";
+  QTest::newRow("early answer: 正解 focused") << true << 0 << "SUC";
+}
+
+// Driven by Enter alone (no Tab, which would make any style show its focus frame), the button
+// that Enter will press is told apart from the other: the focused one of 正解 and はずれ looks
+// different from the other where their captions do not reach, and the two look alike while
+// neither has the focus. No button becomes the window's default.
+void TestWindow::focusedButtonIsMarked() {
+  QFETCH(bool, early);
+  QFETCH(int, answers);
+  QFETCH(QString, marked);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (early && t.size() == 3 && f->BtnANSWER->isEnabled()) h.QueuePress(Qt::Key_Return);
+  };
+  h.Press(Qt::Key_Return);
+  for (int i = 0; i < answers; ++i) h.Press(Qt::Key_Return);
+  QVERIFY(f->BtnSUC->isEnabled() && f->BtnFAIL->isEnabled());
+  QWidget* focus = QApplication::focusWidget();
+  QCOMPARE(focus == f->BtnSUC ? "SUC" : focus == f->BtnFAIL ? "FAIL" : "", marked);
+  QCOMPARE(SameOutsideCaptions(f->BtnSUC, f->BtnFAIL), marked.isEmpty());
+  for (auto* b : f->findChildren<QPushButton*>()) QVERIFY(!b->isDefault() && !b->autoDefault());
+}
+
+// The meaning panel and its two lines are white, read from the window as it is drawn.
+void TestWindow::meaningPanelIsWhite() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(2));  // two meaning lines
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  h.Press(Qt::Key_Return);
+  QVERIFY(!f->LblImi->text().isEmpty() && !f->Lblimi2->text().isEmpty());
+  const QImage shot = f->grab().toImage();
+  const QRect inside = f->Pnlimi->geometry().adjusted(2, 2, -2, -2);  // within its bevel
+  QCOMPARE(MostCommonColour(shot, inside), QColor(Qt::white));
+  for (QWidget* l : {static_cast<QWidget*>(f->LblImi), static_cast<QWidget*>(f->Lblimi2)})
+    QCOMPARE(MostCommonColour(shot, QRect(l->mapTo(f, QPoint(0, 0)), l->size())), QColor(Qt::white));
+  // The window around it keeps the button face.
+  QCOMPARE(MostCommonColour(shot, QRect(0, 0, 8, 245)), f->palette().color(QPalette::Button));
+}
+
 void TestWindow::aboutInBothViews() {
   Harness h;
   TStudyFrm* f = h.Open();
@@ -296,6 +353,58 @@ void TestWindow::aboutInBothViews() {
     QCOMPARE(m.title, QStringLiteral("test_window"));
   }
   QVERIFY(f->PnlConfig->isVisible());  // the about box changes nothing
+}
+
+void TestWindow::messageBoxesFitTheirText_data() {
+  QTest::addColumn<QString>("text");  // empty: the about box, opened by a click on the icon
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<bool>("oneLine");
+  QTest::newRow("about") << QString() << false << true;
+  QTest::newRow("hundredth round") << "100回目が終わりました。やり直す時は設定を押して初期化してください" << false << true;
+  QTest::newRow("round over") << "　　　　　詠み終えました。　　　　　" << false << true;
+  QTest::newRow("error with a very long path")
+      << QStringLiteral("/home/user/%1/Pivra100.ini に書き込めません").arg(QString(300, u'x')) << true << false;
+}
+
+// The real modal box, as the user gets it: a text without a line break stays on one line,
+// however long, unless it is wider than the screen; the box always fits on the screen.
+void TestWindow::messageBoxesFitTheirText() {
+  QFETCH(QString, text);
+  QFETCH(bool, error);
+  QFETCH(bool, oneLine);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  platform::SetMessageHook(nullptr);  // the real box
+  QString seenText;
+  bool wholeLine = false, onScreen = false, oneButton = false;
+  QTimer look;
+  look.setInterval(10);
+  connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    look.stop();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    seenText = label->text();
+    // The whole text has room on one line of the label.
+    wholeLine = QFontMetrics(label->font(), label).horizontalAdvance(seenText) <= label->contentsRect().width() &&
+                label->height() < 2 * QFontMetrics(label->font(), label).lineSpacing();
+    onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+    oneButton = box->buttons().size() == 1;
+    box->done(QMessageBox::Ok);
+  });
+  look.start();
+  if (text.isEmpty())
+    h.Click(f->ImgICON);
+  else if (error)
+    platform::ShowError(text);
+  else
+    platform::ShowMessage(text);
+  QVERIFY(!look.isActive());  // the box was there, and closed
+  QCOMPARE(seenText, text.isEmpty() ? texts::AboutText() : text);
+  QCOMPARE(wholeLine, oneLine);
+  QVERIFY(onScreen);
+  QVERIFY(oneButton);
 }
 
 void TestWindow::quitButtonClosesLikeTheCloseButton() {

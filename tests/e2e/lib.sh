@@ -136,12 +136,13 @@ start_xvfb() {
 }
 
 # Starts the copied program with the private display, as from a desktop: no platform forced.
-# Arguments go to env (-u VAR, VAR=value).
+# Arguments go to env (-u VAR, VAR=value); the program's own command line is PROGRAM_ARGS.
+PROGRAM_ARGS=()
 start_program() {
   APP_STATUS=""
   (
     cd "$E2E_DIR"
-    exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$@" XDG_RUNTIME_DIR="$E2E_DIR/runtime" ./Pivra120
+    exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$@" XDG_RUNTIME_DIR="$E2E_DIR/runtime" ./Pivra120 "${PROGRAM_ARGS[@]}"
   ) >>"$E2E_DIR/app.stdout" 2>>"$E2E_DIR/app.stderr" &
   APP_PID=$!
   log "program started, pid $APP_PID"

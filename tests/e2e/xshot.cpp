@@ -131,6 +131,9 @@ int HasText(WId w, const QString& text, int timeoutMs) {
     std::fprintf(stderr, "xshot: no label in a message box\n");
     return 2;
   }
+  // The program's boxes keep a text on one line unless it is wider than the screen.
+  label->setWordWrap(false);
+  label->adjustSize();
   const QImage ref = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QRect bounds;  // of the reference's ink
   for (int y = 0; y < ref.height(); ++y)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "platform/Fonts.h"
@@ -105,6 +106,41 @@ QString ButtonStates(TStudyFrm* f) {
                  (QApplication::focusWidget() == w ? "*" : "");
   }
   return parts.join(' ');
+}
+
+bool SameOutsideCaptions(QPushButton* a, QPushButton* b) {
+  const QImage ia = a->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage ib = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (ia.size() != ib.size() || a->size() != b->size()) return false;
+  // Both captions, centred as the style centres them, with room for a pressed offset.
+  QRect captions;
+  for (QPushButton* w : {a, b}) {
+    QRect r = QFontMetrics(w->font(), w).boundingRect(w->text());
+    r.moveCenter(w->rect().center());
+    captions |= r.adjusted(-3, -3, 3, 3);
+  }
+  const qreal dpr = ia.devicePixelRatio();
+  for (int y = 0; y < ia.height(); ++y)
+    for (int x = 0; x < ia.width(); ++x)
+      if (!captions.contains(QPoint(int(x / dpr), int(y / dpr))) && ia.pixel(x, y) != ib.pixel(x, y)) return false;
+  return true;
+}
+
+QColor MostCommonColour(const QImage& shot, const QRect& logical) {
+  const qreal dpr = shot.devicePixelRatio();
+  const QRect r(QPoint(qRound(logical.left() * dpr), qRound(logical.top() * dpr)),
+                QSize(qRound(logical.width() * dpr), qRound(logical.height() * dpr)));
+  std::map<QRgb, int> seen;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++seen[shot.pixel(x, y) | 0xff000000u];
+  QRgb best = 0;
+  int most = -1;
+  for (const auto& [rgb, n] : seen)
+    if (n > most) {
+      best = rgb;
+      most = n;
+    }
+  return QColor::fromRgb(best);
 }
 
 QByteArray IniWith(const std::vector<std::pair<QString, QString>>& keys) {

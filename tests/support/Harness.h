@@ -1,6 +1,8 @@
 #pragma once
 // Test support: a clock that moves only when a display waits, recorded message boxes and
 // beeps, a private folder for the settings file, and keys sent the way a user sends them.
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -53,6 +55,8 @@ struct TimedText {
   uint32_t at;
   QString text;
 };
+
+class QPushButton;
 
 class Harness {
  public:
@@ -109,6 +113,13 @@ inline TDrillState& St() { return StudyFrm->State; }
 
 // The state of the drill buttons as "on"/"off" and which one holds the focus.
 QString ButtonStates(TStudyFrm* f);
+
+// True when the two push buttons, grabbed as the screen shows them, look the same everywhere
+// their captions do not reach.
+bool SameOutsideCaptions(QPushButton* a, QPushButton* b);
+
+// The colour found most often in the given part (logical pixels) of a grabbed picture.
+QColor MostCommonColour(const QImage& shot, const QRect& logical);
 
 // A settings file holding the given keys in the program's section.
 QByteArray IniWith(const std::vector<std::pair<QString, QString>>& keys);
