@@ -382,13 +382,13 @@ void TestSettings::killedWriterNeverTruncates() {
   const std::string path = QDir(dir.path()).filePath("Pivra100.ini").toStdString();
   const std::string a = std::string(200000, 'a') + "\r\n";
   const std::string b = std::string(300000, 'b') + "\r\n";
-  QVERIFY(ini::SaveFileAtomic(path, a));
+  QVERIFY(ini::SaveFile(path, a));
   for (int round = 0; round < 40; ++round) {
     const pid_t child = fork();
     if (child == 0) {
       for (;;) {
-        ini::SaveFileAtomic(path, b);
-        ini::SaveFileAtomic(path, a);
+        ini::SaveFile(path, b);
+        ini::SaveFile(path, a);
       }
     }
     usleep(static_cast<useconds_t>(1000 + (round * 3779) % 20000));
