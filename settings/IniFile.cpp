@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,20 +409,68 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// A name beside the target that nobody uses yet, for the moment between naming the new content
-// and renaming it over the target.
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
+  std::string h(host);
+  for (char& c : h)
+    if (c == '/') c = '_';
+  return h;
+}
+
+// A temporary file beside the target is named "<target>.<pid>-<6 characters>@<host>", so that
+// one left behind by a killed copy can be told from one a running copy is still writing.
 std::string CandidateName(const std::string& target, unsigned attempt) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  uint64_t x = static_cast<uint64_t>(ts.tv_nsec) * 2654435761u ^ (static_cast<uint64_t>(::getpid()) << 20) ^
-               (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
-  std::string name = target + ".";
+  uint64_t x = static_cast<uint64_t>(ts.tv_nsec) * 2654435761u ^ (static_cast<uint64_t>(ts.tv_sec) << 32) ^
+               (static_cast<uint64_t>(attempt + 1) * 0x9E3779B97F4A7C15ull);
+  std::string name = target + "." + std::to_string(::getpid()) + "-";
   for (int i = 0; i < 6; ++i) {
     name += kChars[x % 62];
     x /= 62;
   }
-  return name;
+  return name + "@" + HostName();
+}
+
+// Removes the temporary files of copies on this host that no longer run (killed while
+// saving). One whose process still runs, or that another host made, is never touched.
+void RemoveOrphans(const std::string& target) {
+  const std::string dir = DirOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  const std::string suffix = "@" + HostName();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() + suffix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || middle.size() != dash + 7 ||
+        middle.find_first_not_of("0123456789") != dash)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// A named temporary file beside the target, for where unnamed ones cannot be made or named.
+int CreateNamed(const std::string& target, mode_t mode, std::string* name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = CandidateName(target, attempt);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode & 0777);
+    if (fd >= 0) {
+      *name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 // Gives the unnamed file a name beside the target. False when the system will not.
@@ -508,9 +558,7 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string* re
   Fd tmp(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
   const bool unnamed = tmp.get() >= 0;
   if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == ENOENT || errno == EINVAL)) {
-    tmpName = target + ".XXXXXX";
-    tmp.Reset(::mkostemp(tmpName.data(), O_CLOEXEC));
-    if (tmp.get() < 0) tmpName.clear();
+    tmp.Reset(CreateNamed(target, mode, &tmpName));
   }
   if (tmp.get() < 0) {
     const int err = errno;
@@ -528,7 +576,7 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string* re
   self.Reset();
 
   auto discard = [&](int err) {
-    if (!tmpName.empty()) ::unlink(tmpName.c_str());  // ours: made by mkostemp or named by us
+    if (!tmpName.empty()) ::unlink(tmpName.c_str());  // ours: made or named by us
     return fail(Reason(err));
   };
   // Owner and group kept where we may (root), else at least the group where we belong to it;
@@ -544,17 +592,13 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string* re
   if (unnamed && !NameUnnamed(tmp.get(), target, &tmpName)) {
     // Cannot be named (no /proc, say): the same with a named temporary file.
     tmp.Reset();
-    tmpName = target + ".XXXXXX";
-    tmp.Reset(::mkostemp(tmpName.data(), O_CLOEXEC));
-    if (tmp.get() < 0) {
-      const int err = errno;
-      tmpName.clear();
-      return fail(Reason(err));
-    }
+    tmp.Reset(CreateNamed(target, mode, &tmpName));
+    if (tmp.get() < 0) return fail(Reason(errno));
     if (!fill(tmp.get())) return discard(errno);
   }
   if (!tmp.Close()) return discard(errno);
   if (::rename(tmpName.c_str(), target.c_str()) != 0) return discard(errno);
+  RemoveOrphans(target);
   // Make the rename itself durable.
   Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.get() >= 0) ::fsync(d.get());
