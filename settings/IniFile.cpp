@@ -10,6 +10,7 @@
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,21 @@ std::string Unquote(std::string_view v) {
   return std::string(v);
 }
 
+// Asks for huge pages for a big buffer not yet written to: a file of many megabytes then costs
+// a few hundred page faults instead of tens of thousands, which dominate loading and saving.
+void AdviseHugePages(const char* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = 2u << 20;
+  if (size < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 }  // namespace
 
 IniFile::Section* IniFile::FindSection(const std::string& section) const {
@@ -172,15 +188,23 @@ IniFile::Section* IniFile::FindSection(const std::string& section) const {
 void IniFile::IndexSection(Section* s, size_t header) const {
   LineSpan l = LineAt(text_, header);
   s->insertAt = l.lineEnd;
+  // The section's lines first, so that the table is made once at its size.
+  std::vector<std::pair<size_t, uint32_t>> keys;
   for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
     l = LineAt(text_, pos);
     const std::string_view line = View(text_, l);
     if (HeaderName(line)) break;
     if (Trim(line).empty()) continue;
     s->insertAt = l.lineEnd;
-    const auto k = KeyOf(line);
-    if (!k) continue;
-    const uint32_t h = NameHash(k->first);
+    if (const auto k = KeyOf(line)) keys.emplace_back(pos, NameHash(k->first));
+  }
+  size_t size = 64;
+  while (size < keys.size() * 2) size *= 2;
+  s->table.reserve(size);
+  AdviseHugePages(reinterpret_cast<const char*>(s->table.data()), size * sizeof(Slot));
+  s->table.assign(size, Slot{});
+  for (const auto& [pos, h] : keys) {
+    const auto k = KeyOf(View(text_, LineAt(text_, pos)));
     if (!FindSlot(s, k->first, h)) AddSlot(s, pos, h);  // the first line of a key counts
   }
 }
@@ -289,6 +313,7 @@ std::string IniFile::Serialize() const {
 
   std::string out;
   out.reserve(text_.size() + extra);
+  AdviseHugePages(out.data(), out.capacity());
   // A line that lines are added after gains CR LF if it had no line end.
   auto endLine = [&out] {
     if (!out.empty() && out.back() != '\n') out += "\r\n";
@@ -512,18 +537,25 @@ LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) 
     if (reason) *reason = "not a regular file";
     return LoadResult::NotRegular;
   }
+  // Read into a buffer of the file's size; one that grew meanwhile is read on in small steps
+  // (growing the big buffer for it would copy it).
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+  AdviseHugePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
   size_t done = 0;
+  char more[65536];
   for (;;) {
-    if (done == bytes.size()) bytes.resize(done + 65536);  // grew since fstat
-    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    const bool inBuffer = done < bytes.size();
+    const ssize_t n = inBuffer ? ::read(fd.get(), bytes.data() + done, bytes.size() - done)
+                               : ::read(fd.get(), more, sizeof more);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       if (reason) *reason = Reason(errno);
       return LoadResult::Unreadable;
     }
+    if (!inBuffer) bytes.append(more, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
   bytes.resize(done);
