@@ -52,5 +52,14 @@ screenshots: deps build
 install: deps build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# `make run` runs the program from $(BUILD), so the user's results live in $(BUILD)/Pivra100.ini:
+# cleaning removes everything else and keeps that file.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(SAN_BUILD) $(FUZZ_BUILD)
+	@if [ -e "$(BUILD)/Pivra100.ini" ] || [ -L "$(BUILD)/Pivra100.ini" ]; then \
+	  echo "find $(BUILD) -mindepth 1 -maxdepth 1 ! -name Pivra100.ini -exec rm -rf {} +"; \
+	  find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name Pivra100.ini -exec rm -rf {} + && \
+	  echo "make clean: kept your settings and results, $(BUILD)/Pivra100.ini"; \
+	else \
+	  echo "rm -rf $(BUILD)"; rm -rf "$(BUILD)"; \
+	fi

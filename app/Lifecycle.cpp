@@ -1,6 +1,7 @@
 // Creation and close handlers.
 #include "app/StudyFrm.h"
 #include "drill/Progress.h"
+#include "platform/Dialogs.h"
 #include "platform/Random.h"
 
 void TStudyFrm::FormCreate() {
@@ -30,7 +31,14 @@ void TStudyFrm::FormCreate() {
 }
 
 void TStudyFrm::FormClose() {
-  if (!WriteSettings(false)) ReportWriteError();
+  // The box is for a close the user asked for; the failure is on stderr in any case.
+  if (!WriteSettings(false) && !endingSession_) ReportWriteError();
+}
+
+void TStudyFrm::EndSession() {
+  endingSession_ = true;
+  platform::CloseOpenMessageBoxes();
+  close();
 }
 
 void TStudyFrm::SaveOnExit() {

@@ -91,6 +91,11 @@ class TStudyFrm : public QWidget {
   void ImgICONClick();     // app/Views.cpp: about
   void FormClose();        // app/Lifecycle.cpp: saves the settings file
 
+  // Closes the window because the process is told to end (a signal, the end of the desktop
+  // session): open message boxes are closed, and a failed save is reported on stderr only,
+  // since nobody may be left to answer a box.
+  void EndSession();
+
   // Saves as a close does, without any message box, unless the window has been closed already:
   // for a process that is ending without its window being closed.
   void SaveOnExit();
@@ -133,6 +138,7 @@ class TStudyFrm : public QWidget {
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;  // bumped whenever a new card or the end of a round takes the fields
   bool closed_ = false;
+  bool endingSession_ = false;
   bool centred_ = false;
 };
 

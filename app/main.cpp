@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
     TStudyFrm form;
     g_form = &form;
     std::atexit(SaveOnAbruptExit);
-    platform::InstallTerminationHandler([&form] {
-      platform::CloseOpenMessageBoxes();
-      form.close();
-    });
+    platform::InstallTerminationHandler([&form] { form.EndSession(); });
     form.show();
     rc = app.exec();
     g_form = nullptr;

@@ -1,10 +1,16 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string_view>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +20,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Views, not copies: every key read and written scans the lines, so this path must not allocate.
+// Views, not copies: indexing a section looks at every line of it.
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
@@ -89,48 +95,164 @@ int32_t StrToIntDef(const std::string& text, int32_t def) {
   return value > 2147483647ull ? def : static_cast<int32_t>(value);
 }
 
-IniFile IniFile::Parse(const std::string& bytes) {
+IniFile IniFile::Parse(const std::string& bytes) { return Parse(std::string(bytes)); }
+
+IniFile IniFile::Parse(std::string&& bytes) {
   IniFile f;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    const size_t nl = bytes.find('\n', pos);
-    Line line;
-    if (nl == std::string::npos) {
-      line.text = bytes.substr(pos);
-      pos = bytes.size();
-    } else {
-      const bool crlf = nl > pos && bytes[nl - 1] == '\r';
-      line.text = bytes.substr(pos, nl - pos - (crlf ? 1 : 0));
-      line.eol = crlf ? "\r\n" : "\n";
-      pos = nl + 1;
-    }
-    f.lines_.push_back(std::move(line));
-  }
+  f.text_ = std::move(bytes);
   return f;
 }
 
-int IniFile::FindSection(const std::string& section) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = HeaderName(lines_[i].text);
-    if (name && SameName(*name, section)) return static_cast<int>(i);
-  }
-  return -1;
+namespace {
+
+// One line of a text: [start, textEnd) without its line end, the next line from lineEnd.
+struct LineSpan {
+  size_t start, textEnd, lineEnd;
+};
+
+LineSpan LineAt(const std::string& text, size_t start) {
+  const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+  if (!nl) return {start, text.size(), text.size()};
+  const size_t at = static_cast<size_t>(static_cast<const char*>(nl) - text.data());
+  const bool crlf = at > start && text[at - 1] == '\r';
+  return {start, crlf ? at - 1 : at, at + 1};
 }
 
-int IniFile::SectionEnd(int header) const {
-  for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i)
-    if (HeaderName(lines_[i].text)) return static_cast<int>(i);
-  return static_cast<int>(lines_.size());
+std::string_view View(const std::string& text, const LineSpan& l) {
+  return std::string_view(text).substr(l.start, l.textEnd - l.start);
+}
+
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(Lower(c));
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::string LowerCopy(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+// A value as read: blanks removed, then one pair of matching enclosing quotes.
+std::string Unquote(std::string_view v) {
+  v = Trim(v);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+// Asks for huge pages for a big buffer not yet written to: a file of many megabytes then costs
+// a few hundred page faults instead of tens of thousands, which dominate loading and saving.
+void AdviseHugePages(const char* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = 2u << 20;
+  if (size < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace
+
+IniFile::Section* IniFile::FindSection(const std::string& section) const {
+  const std::string lower = LowerCopy(section);
+  const auto known = sectionByName_.find(lower);
+  if (known != sectionByName_.end()) return known->second < 0 ? nullptr : &sections_[static_cast<size_t>(known->second)];
+  // One pass to the first header of that name.
+  for (size_t pos = 0; pos < text_.size();) {
+    const LineSpan l = LineAt(text_, pos);
+    const auto name = HeaderName(View(text_, l));
+    if (name && SameName(*name, section)) {
+      sections_.emplace_back();
+      Section* s = &sections_.back();
+      s->name = section;
+      s->inFile = true;
+      IndexSection(s, pos);
+      sectionByName_[lower] = static_cast<int>(sections_.size() - 1);
+      return s;
+    }
+    pos = l.lineEnd;
+  }
+  sectionByName_[lower] = -1;
+  return nullptr;
+}
+
+void IniFile::IndexSection(Section* s, size_t header) const {
+  LineSpan l = LineAt(text_, header);
+  s->insertAt = l.lineEnd;
+  // The section's lines first, so that the table is made once at its size.
+  std::vector<std::pair<size_t, uint32_t>> keys;
+  for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
+    l = LineAt(text_, pos);
+    const std::string_view line = View(text_, l);
+    if (HeaderName(line)) break;
+    if (Trim(line).empty()) continue;
+    s->insertAt = l.lineEnd;
+    if (const auto k = KeyOf(line)) keys.emplace_back(pos, NameHash(k->first));
+  }
+  size_t size = 64;
+  while (size < keys.size() * 2) size *= 2;
+  s->table.reserve(size);
+  AdviseHugePages(reinterpret_cast<const char*>(s->table.data()), size * sizeof(Slot));
+  s->table.assign(size, Slot{});
+  for (const auto& [pos, h] : keys) {
+    const auto k = KeyOf(View(text_, LineAt(text_, pos)));
+    if (!FindSlot(s, k->first, h)) AddSlot(s, pos, h);  // the first line of a key counts
+  }
+}
+
+IniFile::Slot* IniFile::FindSlot(Section* s, std::string_view key, uint32_t hash) const {
+  if (s->table.empty()) return nullptr;
+  const size_t mask = s->table.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = s->table[i];
+    if (slot.line == kEmpty) return nullptr;
+    if (slot.hash != hash) continue;
+    const auto k = KeyOf(View(text_, LineAt(text_, static_cast<size_t>(slot.line))));
+    if (k && SameName(k->first, key)) return &slot;
+  }
+}
+
+void IniFile::AddSlot(Section* s, uint64_t line, uint32_t hash) const {
+  // At most half full, so a search always meets an empty slot soon.
+  if ((s->used + 1) * 2 > s->table.size()) {
+    std::vector<Slot> old(std::max<size_t>(64, s->table.size() * 2));
+    old.swap(s->table);
+    const size_t mask = s->table.size() - 1;
+    for (const Slot& o : old) {
+      if (o.line == kEmpty) continue;
+      size_t i = o.hash & mask;
+      while (s->table[i].line != kEmpty) i = (i + 1) & mask;
+      s->table[i] = o;
+    }
+  }
+  const size_t mask = s->table.size() - 1;
+  size_t i = hash & mask;
+  while (s->table[i].line != kEmpty) i = (i + 1) & mask;
+  s->table[i].line = line;
+  s->table[i].hash = hash;
+  ++s->used;
 }
 
 std::optional<std::string> IniFile::Read(const std::string& section, const std::string& key) const {
-  const int header = FindSection(section);
-  if (header < 0) return std::nullopt;
-  const int end = SectionEnd(header);
-  for (int i = header + 1; i < end; ++i) {
-    const auto k = KeyOf(lines_[i].text);
-    if (k && SameName(k->first, key)) return std::string(Trim(std::string_view(lines_[i].text).substr(k->second + 1)));
+  Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  if (const Slot* slot = FindSlot(s, key, NameHash(key))) {
+    if (slot->edit >= 0) return Unquote(edits_[static_cast<size_t>(slot->edit)].value);
+    const LineSpan l = LineAt(text_, static_cast<size_t>(slot->line));
+    const std::string_view line = View(text_, l);
+    return Unquote(line.substr(KeyOf(line)->second + 1));
   }
+  const auto added = s->addedByName.find(LowerCopy(key));
+  if (added != s->addedByName.end()) return Unquote(s->added[added->second].second);
   return std::nullopt;
 }
 
@@ -140,90 +262,378 @@ int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
 }
 
 void IniFile::Write(const std::string& section, const std::string& key, const std::string& value) {
-  int header = FindSection(section);
-  if (header < 0) {
-    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
-    lines_.push_back({"[" + section + "]", "\r\n"});
-    header = static_cast<int>(lines_.size()) - 1;
+  Section* s = FindSection(section);
+  if (!s) {
+    sections_.emplace_back();
+    s = &sections_.back();
+    s->name = section;
+    sectionByName_[LowerCopy(section)] = static_cast<int>(sections_.size() - 1);
   }
-  const int end = SectionEnd(header);
-  for (int i = header + 1; i < end; ++i) {
-    const auto k = KeyOf(lines_[i].text);
-    if (k && SameName(k->first, key)) {
-      lines_[i].text = lines_[i].text.substr(0, k->second + 1) + value;
-      lines_[i].eol = "\r\n";
-      return;
+  if (Slot* slot = FindSlot(s, key, NameHash(key))) {
+    if (slot->edit >= 0) {
+      edits_[static_cast<size_t>(slot->edit)].value = value;
+    } else {
+      const LineSpan l = LineAt(text_, static_cast<size_t>(slot->line));
+      const size_t eq = KeyOf(View(text_, l))->second;
+      slot->edit = static_cast<int32_t>(edits_.size());
+      edits_.push_back({l.start + eq + 1, l.lineEnd, value});
     }
+    return;
   }
-  // After the section's last non-blank line, so blank separators stay between sections.
-  int at = end;
-  while (at > header + 1 && Trim(lines_[at - 1].text).empty()) --at;
-  if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
-  lines_.insert(lines_.begin() + at, Line{key + "=" + value, "\r\n"});
+  const std::string lower = LowerCopy(key);
+  const auto added = s->addedByName.find(lower);
+  if (added != s->addedByName.end()) {
+    s->added[added->second].second = value;
+    return;
+  }
+  s->addedByName.emplace(lower, s->added.size());
+  s->added.emplace_back(key, value);
 }
 
 std::string IniFile::Serialize() const {
+  // Changes in file order: a replaced value (kind 0) before keys added at the same place (kind 1).
+  struct Change {
+    size_t at;
+    int kind;
+    size_t index;
+  };
+  std::vector<Change> changes;
+  size_t extra = 0;
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    changes.push_back({edits_[i].from, 0, i});
+    extra += edits_[i].value.size() + 2;
+  }
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    for (const auto& kv : sections_[i].added) extra += kv.first.size() + kv.second.size() + 3;
+    if (sections_[i].inFile && !sections_[i].added.empty()) changes.push_back({sections_[i].insertAt, 1, i});
+    if (!sections_[i].inFile) extra += sections_[i].name.size() + 6;
+  }
+  std::sort(changes.begin(), changes.end(),
+            [](const Change& a, const Change& b) { return a.at != b.at ? a.at < b.at : a.kind < b.kind; });
+
   std::string out;
-  for (const Line& l : lines_) out += l.text + l.eol;
+  out.reserve(text_.size() + extra);
+  AdviseHugePages(out.data(), out.capacity());
+  // A line that lines are added after gains CR LF if it had no line end.
+  auto endLine = [&out] {
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+  };
+  auto addKeys = [&](const Section& s) {
+    for (const auto& [k, v] : s.added) {
+      out += k;
+      out += '=';
+      out += v;
+      out += "\r\n";
+    }
+  };
+  size_t done = 0;
+  for (const Change& c : changes) {
+    out.append(text_, done, c.at - done);
+    done = c.at;
+    if (c.kind == 0) {
+      out += edits_[c.index].value;
+      out += "\r\n";
+      done = edits_[c.index].to;
+    } else {
+      endLine();
+      addKeys(sections_[c.index]);
+    }
+  }
+  out.append(text_, done, std::string::npos);
+  for (const Section& s : sections_) {
+    if (s.inFile) continue;
+    endLine();
+    out += "[" + s.name + "]\r\n";
+    addKeys(s);
+  }
   return out;
 }
 
-LoadResult LoadFile(const std::string& path, IniFile* out) {
+// ---- Files ----
+
+namespace {
+
+// Closes its descriptor on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes it and says whether the close succeeded (a late write error shows here).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string Reason(int err) { return std::strerror(err); }
+
+std::string DirOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path names once every symbolic link on the last component is followed; the file
+// need not exist (a link to a file not yet made). False (errno set) for a loop.
+bool FollowLinks(const std::string& path, std::string* out) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *out = p;
+      return true;
+    }
+    std::string target(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 256, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n < 0) return false;
+    target.resize(static_cast<size_t>(n));
+    p = (!target.empty() && target[0] == '/') ? target : DirOf(p) + "/" + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  // Read without changing it where the system says it.
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
+  std::string h(host);
+  for (char& c : h)
+    if (c == '/') c = '_';
+  return h;
+}
+
+// A temporary file beside the target is named "<target>.<pid>-<6 characters>@<host>", so that
+// one left behind by a killed copy can be told from one a running copy is still writing.
+std::string CandidateName(const std::string& target, unsigned attempt) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  uint64_t x = static_cast<uint64_t>(ts.tv_nsec) * 2654435761u ^ (static_cast<uint64_t>(ts.tv_sec) << 32) ^
+               (static_cast<uint64_t>(attempt + 1) * 0x9E3779B97F4A7C15ull);
+  std::string name = target + "." + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < 6; ++i) {
+    name += kChars[x % 62];
+    x /= 62;
+  }
+  return name + "@" + HostName();
+}
+
+// Removes the temporary files of copies on this host that no longer run (killed while
+// saving). One whose process still runs, or that another host made, is never touched.
+void RemoveOrphans(const std::string& target) {
+  const std::string dir = DirOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  const std::string suffix = "@" + HostName();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() + suffix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || middle.size() != dash + 7 ||
+        middle.find_first_not_of("0123456789") != dash)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// A named temporary file beside the target, for where unnamed ones cannot be made or named.
+int CreateNamed(const std::string& target, mode_t mode, std::string* name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = CandidateName(target, attempt);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode & 0777);
+    if (fd >= 0) {
+      *name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Gives the unnamed file a name beside the target. False when the system will not.
+bool NameUnnamed(int fd, const std::string& target, std::string* name) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = CandidateName(target, attempt);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0) {
+      *name = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) {
   *out = IniFile();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+  // Looked at before it is opened: opening a FIFO would wait for a writer.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return LoadResult::Missing;
+    if (reason) *reason = Reason(errno);
     return LoadResult::Unreadable;
   }
+  if (!S_ISREG(st.st_mode)) {
+    if (reason) *reason = "not a regular file";
+    return LoadResult::NotRegular;
+  }
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (reason) *reason = Reason(errno);
+    return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced in between
+    if (reason) *reason = "not a regular file";
+    return LoadResult::NotRegular;
+  }
+  // Read into a buffer of the file's size; one that grew meanwhile is read on in small steps
+  // (growing the big buffer for it would copy it).
   std::string bytes;
-  char buf[65536];
+  bytes.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+  AdviseHugePages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+  size_t done = 0;
+  char more[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const bool inBuffer = done < bytes.size();
+    const ssize_t n = inBuffer ? ::read(fd.get(), bytes.data() + done, bytes.size() - done)
+                               : ::read(fd.get(), more, sizeof more);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
+      if (reason) *reason = Reason(errno);
       return LoadResult::Unreadable;
     }
-    bytes.append(buf, static_cast<size_t>(n));
+    if (!inBuffer) bytes.append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
-  ::close(fd);
-  *out = IniFile::Parse(bytes);
+  bytes.resize(done);
+  *out = IniFile::Parse(std::move(bytes));
   return LoadResult::Loaded;
 }
 
-bool SaveFileAtomic(const std::string& path, const std::string& bytes) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
-  ok = ::fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
+bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason) {
+  auto fail = [reason](const std::string& why) {
+    if (reason) *reason = why;
     return false;
+  };
+  std::string target;
+  if (!FollowLinks(path, &target)) return fail(Reason(errno));
+  struct stat st {};
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return fail(Reason(errno));
+  if (exists && !S_ISREG(st.st_mode)) return fail("not a regular file");
+  // The file itself must be writable by us, not only its folder: a write-protected file, or
+  // another user's, is refused and left as it is.
+  Fd self;
+  if (exists) {
+    self.Reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (self.get() < 0) return fail(Reason(errno));
   }
+  const std::string dir = DirOf(target);
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+
+  // The new content in a file beside the target, unnamed while it is being written so that a
+  // killed process leaves nothing behind.
+  std::string tmpName;
+  Fd tmp(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
+  const bool unnamed = tmp.get() >= 0;
+  if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == ENOENT || errno == EINVAL)) {
+    tmp.Reset(CreateNamed(target, mode, &tmpName));
+  }
+  if (tmp.get() < 0) {
+    const int err = errno;
+    // No file can be made in the folder, but the file itself may be written: rewrite it in
+    // place. Not atomic, but the user's results are saved.
+    if (exists && (err == EACCES || err == EPERM)) {
+      if (!WriteAll(self.get(), bytes, 0) || ::ftruncate(self.get(), static_cast<off_t>(bytes.size())) != 0 ||
+          ::fsync(self.get()) != 0)
+        return fail(Reason(errno));
+      if (!self.Close()) return fail(Reason(errno));
+      return true;
+    }
+    return fail(Reason(err));
+  }
+  self.Reset();
+
+  auto discard = [&](int err) {
+    if (!tmpName.empty()) ::unlink(tmpName.c_str());  // ours: made or named by us
+    return fail(Reason(err));
+  };
+  // Owner and group kept where we may (root), else at least the group where we belong to it;
+  // then the mode (a change of owner clears set-id bits).
+  auto fill = [&](int fd) {
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Not ours to keep: the file becomes ours, as any editor's save would make it.
+    }
+    return ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
+  };
+  if (!fill(tmp.get())) return discard(errno);
+  if (unnamed && !NameUnnamed(tmp.get(), target, &tmpName)) {
+    // Cannot be named (no /proc, say): the same with a named temporary file.
+    tmp.Reset();
+    tmp.Reset(CreateNamed(target, mode, &tmpName));
+    if (tmp.get() < 0) return fail(Reason(errno));
+    if (!fill(tmp.get())) return discard(errno);
+  }
+  if (!tmp.Close()) return discard(errno);
+  if (::rename(tmpName.c_str(), target.c_str()) != 0) return discard(errno);
+  RemoveOrphans(target);
   // Make the rename itself durable.
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.get() >= 0) ::fsync(d.get());
   return true;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
-// Our reader and writer of the INI-style settings file. A file is held as its lines, exactly
-// as they stand, so that everything the program does not own survives every write.
+// Our reader and writer of the INI-style settings file. A file is held as its bytes, exactly as
+// they stand, plus the changes made to it, so that everything the program does not own survives
+// every write. A section is indexed (key to line) the first time it is used, so reading or
+// writing every key of a file costs one pass over it, whatever its size.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ini {
@@ -17,36 +21,69 @@ class IniFile {
   IniFile() = default;
   // Parses the bytes of a file; never fails.
   static IniFile Parse(const std::string& bytes);
+  static IniFile Parse(std::string&& bytes);
 
-  // The value of a key (surrounding blanks removed), or nothing when the section or the key is
-  // missing. Section and key names match without regard to letter case.
+  // The value of a key (surrounding blanks and then one pair of enclosing quotes, "…" or '…',
+  // removed), or nothing when the section or the key is missing. Section and key names match
+  // without regard to letter case; the first section and the first key of a name count.
   std::optional<std::string> Read(const std::string& section, const std::string& key) const;
   int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
 
-  // Replaces the key's value where it stands, or adds the key at the end of its section, or
-  // adds the section at the end of the file. Written lines end in CR LF.
+  // Replaces the key's value where it stands, or adds the key after the last non-blank line of
+  // its section, or adds the section at the end of the file. Written lines end in CR LF.
   void Write(const std::string& section, const std::string& key, const std::string& value);
 
   std::string Serialize() const;
 
  private:
-  struct Line {
-    std::string text;  // without its line end
-    std::string eol;   // "\r\n", "\n" or "" for a last line without one
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  struct Slot {            // one slot of a section's open-addressing key table
+    uint64_t line = kEmpty;  // offset of the key's line in text_
+    uint32_t hash = 0;
+    int32_t edit = -1;       // index into edits_ once the key has been written
   };
-  int FindSection(const std::string& section) const;  // index of the header line, or -1
-  int SectionEnd(int header) const;                     // index of the next header or size
-  std::vector<Line> lines_;
+  struct Section {
+    std::string name;        // as the caller spelt it (for a section the file lacks)
+    bool inFile = false;
+    size_t insertAt = 0;     // offset just after the section's last non-blank line
+    std::vector<Slot> table;
+    size_t used = 0;
+    std::vector<std::pair<std::string, std::string>> added;  // keys added to the section
+    std::unordered_map<std::string, size_t> addedByName;     // lower-case name -> index in added
+  };
+  struct Edit {              // a key line's value replaced: text_[from, to) becomes value + CR LF
+    size_t from, to;
+    std::string value;
+  };
+
+  Section* FindSection(const std::string& section) const;  // nullptr when missing
+  void IndexSection(Section* s, size_t header) const;
+  Slot* FindSlot(Section* s, std::string_view key, uint32_t hash) const;
+  void AddSlot(Section* s, uint64_t line, uint32_t hash) const;
+
+  std::string text_;
+  // Lazily built: mutable so that reading can index.
+  mutable std::vector<Section> sections_;
+  mutable std::unordered_map<std::string, int> sectionByName_;  // lower-case name -> index, -1 missing
+  std::vector<Edit> edits_;
 };
 
-enum class LoadResult { Loaded, Missing, Unreadable };
+enum class LoadResult { Loaded, Missing, NotRegular, Unreadable };
 
-// Reads the whole file. A missing file gives an empty IniFile; so does one that cannot be read
-// (a directory, no permission), reported as Unreadable.
-LoadResult LoadFile(const std::string& path, IniFile* out);
+// Reads the whole file. A missing file, and a path that is not a regular file (a FIFO, a
+// device, a directory: never opened, so never waited on), give an empty IniFile; so does one
+// that cannot be read (no permission), reported as Unreadable with the system's reason.
+LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason = nullptr);
 
-// Replaces the file atomically: a temporary file in the same folder, written, flushed and
-// synced, then renamed over the old one. On failure the old file is untouched.
-bool SaveFileAtomic(const std::string& path, const std::string& bytes);
+// Replaces the file with the bytes. A symbolic link is followed to the file it names, which is
+// replaced and the link kept. The new content is written into an unnamed temporary file beside
+// the target, synced, named and renamed over the old one, so a crash leaves the old or the new
+// file and no temporary one (a named temporary is used where the file system has no unnamed
+// ones). A file this process may not write is refused before anything changes; a writable file
+// in a folder where no temporary can be made is rewritten in place. A new file gets 0666 less
+// the umask, a replaced one keeps its mode and, where this process may keep them, its owner and
+// group. On failure returns false and puts the reason (the system's, or ours for a refusal
+// made before any system call failed) into *reason.
+bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
 }  // namespace ini

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <string>
 
 #include "app/StudyFrm.h"
@@ -27,29 +28,21 @@ void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 
 void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
-  ini::LoadFile(settings::SettingsFilePath().toStdString(), &file);
+  ini::LoadFile(QFile::encodeName(settings::SettingsFilePath()).toStdString(), &file);
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
 }
 
-// Saves the current state (or the defaults) in one atomic replacement of the file, built from
-// the file as it stands so that everything else in it is kept.
+// Saves the current state (or the defaults), built into the file as it stands so that
+// everything else in it is kept.
 bool TStudyFrm::WriteSettings(bool defaults) {
-  const std::string p = settings::SettingsFilePath().toStdString();
-  ini::IniFile file;
-  // A file that exists but cannot be read is not replaced: its other contents would be lost.
-  bool ok = ini::LoadFile(p, &file) != ini::LoadResult::Unreadable;
-  if (ok) {
-    settings::StoredState st;  // the defaults
-    if (!defaults) {
-      st = settings::StoredStateOf(State);
-      // Two keys come from the panel's controls, which differ from the variables after a Cancel.
-      st.savePref = CbSavePref->isChecked() ? 1 : 0;
-      st.interval = TrackBar1->Position();
-    }
-    settings::WriteStoredState(st, &file);
-    ok = ini::SaveFileAtomic(p, file.Serialize());
+  settings::StoredState st;  // the defaults
+  if (!defaults) {
+    st = settings::StoredStateOf(State);
+    // Two keys come from the panel's controls, which differ from the variables after a Cancel.
+    st.savePref = CbSavePref->isChecked() ? 1 : 0;
+    st.interval = TrackBar1->Position();
   }
-  return ok;
+  return settings::SaveStoredState(QFile::encodeName(settings::SettingsFilePath()).toStdString(), st);
 }
 
 void TStudyFrm::ReportWriteError() {

@@ -1,6 +1,7 @@
 #include "settings/StoredState.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace settings {
@@ -68,6 +69,24 @@ void ApplyStoredState(const StoredState& st, TDrillState* s) {
   s->Yomijun = st.yomijun;
   for (int n = 1; n <= kPoemCount; ++n) s->UtaStatusA[n].Asked = s->UtaStatusA[n].Correct = st.correctA[n];
   for (int n = 1; n <= kPoemCount; ++n) s->UtaStatusB[n].Asked = s->UtaStatusB[n].Correct = st.correctB[n];
+}
+
+bool SaveStoredState(const std::string& path, const StoredState& state) {
+  ini::IniFile file;
+  std::string reason;
+  // A file that cannot be read is not replaced: its other contents would be lost.
+  const ini::LoadResult loaded = ini::LoadFile(path, &file, &reason);
+  bool ok = loaded == ini::LoadResult::Loaded || loaded == ini::LoadResult::Missing;
+  if (ok) {
+    WriteStoredState(state, &file);
+    ok = ini::SaveFile(path, file.Serialize(), &reason);
+  }
+  if (!ok) {
+    // So that a full disk can be told from a permission problem; the box has no room for it.
+    std::fprintf(stderr, "Pivra120: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    std::fflush(stderr);
+  }
+  return ok;
 }
 
 }  // namespace settings

@@ -2,6 +2,7 @@
 // The program's keys in the settings file, read and written as one checked state, and its
 // mapping to the drill state. Pure: no window, no Qt, so it can be fuzzed on its own.
 #include <cstdint>
+#include <string>
 
 #include "drill/DrillState.h"
 #include "settings/IniFile.h"
@@ -34,4 +35,9 @@ StoredState StoredStateOf(const TDrillState& s);
 // Loading: the state takes the stored values; each stored result counts as asked and correct.
 void ApplyStoredState(const StoredState& st, TDrillState* s);
 
+// Saves the state into the settings file at path, keeping everything else the file holds. On
+// failure the file is left as it was (or, rewritten in place, as far as the system let it be
+// written), one line "Pivra120: cannot write <path>: <reason>" goes to stderr, and the result
+// is false. A file that exists but cannot be read, or is not a regular file, is not replaced.
+bool SaveStoredState(const std::string& path, const StoredState& state);
 }  // namespace settings

@@ -5,9 +5,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +49,11 @@ class TestSettings : public QObject {
   void failedWriteReportsAndGoesOn_data();
   void failedWriteReportsAndGoesOn();
   void killedWriterNeverTruncates();
+  void fileSituations_data();
+  void fileSituations();
+  void permissionSituations_data();
+  void permissionSituations();
+  void sessionEndReportsOnStderrOnly();
   void okWithNoRangeTicked();
   void okWithoutChangeEndsRound();
   void readingOrderSwitch();
@@ -71,6 +81,59 @@ QByteArray Value(const QByteArray& file, const QByteArray& key) {
   for (const QByteArray& line : file.split('\n'))
     if (line.startsWith(key + "=")) return line.mid(key.size() + 1).trimmed();
   return "<missing>";
+}
+
+// Everything the process writes on stderr while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = ::dup(2);
+    ::dup2(::fileno(file_), 2);
+  }
+  ~StderrCapture() { Take(); }
+  QByteArray Take() {
+    if (saved_ < 0) return text_;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    std::rewind(file_);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text_.append(buf, static_cast<int>(n));
+    std::fclose(file_);
+    return text_;
+  }
+
+ private:
+  FILE* file_ = nullptr;
+  int saved_ = -1;
+  QByteArray text_;
+};
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+struct stat Stat(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) st.st_ino = 0;
+  return st;
+}
+
+// Lines of 10 to 80 bytes as people write them, in sections of their own.
+QByteArray ForeignLines(int bytes, int seed) {
+  QByteArray out;
+  for (int i = 0; out.size() < bytes; ++i) {
+    const int n = (i * 7919 + seed) % 71;
+    if (i % 200 == 0) out += "[Notes " + QByteArray::number(seed) + "." + QByteArray::number(i) + "]\r\n";
+    else if (i % 17 == 0) out += "; " + QByteArray(n + 6, 'c') + "\r\n";
+    else out += "Entry" + QByteArray::number(i) + "=" + QByteArray(n, 'v') + "\r\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -418,6 +481,7 @@ void TestSettings::failedWriteReportsAndGoesOn() {
     QCloseEvent again;
     QApplication::sendEvent(f, &again);
   };
+  StderrCapture err;
   if (reset) {
     h.Click(f->BtnSET);
     h.Click(f->BtnCLEAR);
@@ -425,6 +489,12 @@ void TestSettings::failedWriteReportsAndGoesOn() {
     f->close();
   }
   if (readOnlyFolder) ::chmod(folder.constData(), 0755);
+  // Besides the box, one line on stderr names the file and the system's reason.
+  const QByteArray line = err.Take();
+  QVERIFY2(line.startsWith("Pivra120: cannot write " + QFile::encodeName(h.IniPath()) + ": ") && line.endsWith("\n") &&
+               line.count('\n') == 1,
+           line.constData());
+  if (!readOnlyFolder) QVERIFY(line.endsWith(": not a regular file\n"));
   QCOMPARE(h.messages.size(), size_t(1));
   QCOMPARE(h.messages[0].kind, platform::MessageKind::Error);
   QCOMPARE(h.messages[0].text, QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません"));
@@ -440,18 +510,28 @@ void TestSettings::failedWriteReportsAndGoesOn() {
   }
 }
 
+namespace {
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+}  // namespace
+
 void TestSettings::killedWriterNeverTruncates() {
   QTemporaryDir dir;
   const std::string path = QDir(dir.path()).filePath("Pivra100.ini").toStdString();
   const std::string a = std::string(200000, 'a') + "\r\n";
   const std::string b = std::string(300000, 'b') + "\r\n";
-  QVERIFY(ini::SaveFileAtomic(path, a));
+  QVERIFY(ini::SaveFile(path, a));
   for (int round = 0; round < 40; ++round) {
     const pid_t child = fork();
     if (child == 0) {
       for (;;) {
-        ini::SaveFileAtomic(path, b);
-        ini::SaveFileAtomic(path, a);
+        ini::SaveFile(path, b);
+        ini::SaveFile(path, a);
       }
     }
     usleep(static_cast<useconds_t>(1000 + (round * 3779) % 20000));
@@ -462,7 +542,23 @@ void TestSettings::killedWriterNeverTruncates() {
     const QByteArray got = f.readAll();
     QVERIFY2(got == QByteArray::fromStdString(a) || got == QByteArray::fromStdString(b),
              qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(got.size())));
+    // Nothing of the killed save stays behind once the next save has run (a name is given to
+    // the new content only for its rename, so the killed copy rarely left one at all).
+    QVERIFY(ini::SaveFile(path, a));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
   }
+  // A temporary file of a copy that still runs (this one's parent here) is left alone.
+  const QString live = QDir(dir.path()).filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(::getppid()) +
+                                                  QSysInfo::machineHostName());
+  const QString dead = QDir(dir.path()).filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(EndedProcessId()) +
+                                                  QSysInfo::machineHostName());
+  for (const QString& name : {live, dead}) {
+    QFile t(name);
+    QVERIFY(t.open(QIODevice::WriteOnly));
+  }
+  QVERIFY(ini::SaveFile(path, b));
+  QVERIFY(QFile::exists(live));
+  QVERIFY(!QFile::exists(dead));
 }
 
 void TestSettings::okWithNoRangeTicked() {
@@ -693,6 +789,236 @@ void TestSettings::sessionEndSavesAndCloses() {
   // The request is connected (disconnecting reports whether there was a connection).
   QVERIFY(QObject::disconnect(qGuiApp, &QGuiApplication::commitDataRequest, nullptr, nullptr));
   platform::InstallTerminationHandler(nullptr);
+}
+
+void TestSettings::fileSituations_data() {
+  QTest::addColumn<QString>("layout");  // "file", "link", "dangling link", "fifo", "none"
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<int>("mode");        // of the file before, or of a new one after
+  QTest::addColumn<int>("mask");        // the umask while saving
+  QTest::addColumn<int>("interval");    // as loaded
+  QTest::addColumn<QByteArrayList>("saved");  // pieces of the saved file, in order; none: refused
+  const QByteArray keys = "SavePref=1\r\nRound=0\r\nUta1=1\r\n";
+  QTest::newRow("double quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"\r\n") << 0644 << 022
+                                 << 300 << QByteArrayList{"[Pivra100]\r\nInterval=300\r\n" + keys};
+  QTest::newRow("single quotes, hexadecimal")
+      << "file" << QByteArray("[Pivra100]\r\nInterval= '0x12C' \r\n") << 0644 << 022 << 300
+      << QByteArrayList{"Interval=300\r\n"};
+  QTest::newRow("quotes that do not match") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300'\r\n") << 0644
+                                            << 022 << 150 << QByteArrayList{"Interval=150\r\n"};
+  QTest::newRow("text after the quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"ms\r\n") << 0644
+                                         << 022 << 150 << QByteArrayList{"Interval=150\r\n"};
+  QTest::newRow("LF-only file")
+      << "file" << QByteArray("; notes\n[Pivra100]\nInterval=300\nnote=x\n\n[Other]\nk=v\n") << 0644 << 022 << 300
+      << QByteArrayList{"; notes\n[Pivra100]\nInterval=300\r\nnote=x\n" + keys, "B100=0\r\n\n[Other]\nk=v\n"};
+  QTest::newRow("existing 0600 file keeps its mode") << "file" << QByteArray("[Pivra100]\r\nInterval=70\r\n")
+                                                     << 0600 << 022 << 70 << QByteArrayList{"Interval=70\r\n"};
+  QTest::newRow("new file, umask 027") << "none" << QByteArray() << 0640 << 027 << 150
+                                       << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
+  QTest::newRow("new file, umask 002") << "none" << QByteArray() << 0664 << 002 << 150
+                                       << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
+  QTest::newRow("link to the file") << "link" << QByteArray("x=1\r\n[Pivra100]\r\nInterval=250\r\n") << 0640 << 022
+                                    << 250 << QByteArrayList{"x=1\r\n[Pivra100]\r\nInterval=250\r\n" + keys};
+  QTest::newRow("link to a file not yet made") << "dangling link" << QByteArray() << 0644 << 022 << 150
+                                               << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
+  QTest::newRow("FIFO") << "fifo" << QByteArray() << 0644 << 022 << 150 << QByteArrayList{};
+  // Big enough that a lookup scanning the lines for every key would take many seconds.
+  const QByteArray head = ForeignLines(3000000, 1), tail = ForeignLines(1000000, 2);
+  QTest::newRow("big file") << "file" << head + "[Pivra100]\r\nInterval=90\r\nA5=1\r\n" + tail << 0644 << 022 << 90
+                            << QByteArrayList{head + "[Pivra100]\r\nInterval=90\r\nA5=1\r\n" + keys,
+                                              "B100=0\r\n" + tail};
+}
+
+void TestSettings::fileSituations() {
+  QFETCH(QString, layout);
+  QFETCH(QByteArray, before);
+  QFETCH(int, mode);
+  QFETCH(int, mask);
+  QFETCH(int, interval);
+  QFETCH(QByteArrayList, saved);
+  Harness h;
+  const QByteArray path = QFile::encodeName(h.IniPath());
+  // Where the content lives: the settings file itself, or the file its link names.
+  QString real = h.IniPath();
+  if (layout.contains("link")) {
+    QVERIFY(QDir(h.Dir()).mkdir("elsewhere"));
+    real = h.Dir() + "/elsewhere/results.ini";
+    QVERIFY(::symlink("elsewhere/results.ini", path.constData()) == 0);
+  }
+  if (layout == "fifo") QVERIFY(::mkfifo(path.constData(), 0644) == 0);
+  if (layout == "file" || layout == "link") {
+    QFile f(real);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), static_cast<mode_t>(mode)) == 0);
+  }
+  TStudyFrm* f = h.Open();  // a FIFO must not hold this up
+  QCOMPARE(f->EdtINTERVAL->text(), QString::number(interval));
+  const mode_t oldMask = ::umask(static_cast<mode_t>(mask));
+  StderrCapture err;
+  h.Close();
+  const QByteArray said = err.Take();
+  ::umask(oldMask);
+  if (saved.isEmpty()) {
+    QCOMPARE(h.MessageTexts(), QStringList{QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません")});
+    QCOMPARE(said, "Pivra120: cannot write " + path + ": not a regular file\n");
+    QVERIFY(S_ISFIFO(Stat(h.IniPath()).st_mode));
+    return;
+  }
+  QVERIFY(h.messages.empty());
+  QCOMPARE(said, QByteArray());
+  const QByteArray after = Bytes(real);
+  qsizetype at = 0;
+  for (const QByteArray& piece : saved) {
+    const qsizetype found = after.indexOf(piece, at);
+    QVERIFY2(found >= 0, qPrintable("missing: " + piece.left(200)));
+    at = found + piece.size();
+  }
+  QVERIFY(after.endsWith("\r\n") || after.endsWith("\n"));
+  QCOMPARE(after.count("Interval="), 1);
+  QCOMPARE(int(Stat(real).st_mode & 07777), mode);
+  if (layout.contains("link")) QVERIFY(S_ISLNK(Stat(h.IniPath()).st_mode));
+  // Nothing else is left in either folder.
+  QCOMPARE(QDir(h.Dir()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
+  if (layout.contains("link"))
+    QCOMPARE(QDir(h.Dir() + "/elsewhere").entryList(QDir::Files | QDir::Hidden), QStringList{"results.ini"});
+}
+
+void TestSettings::permissionSituations_data() {
+  QTest::addColumn<int>("fileMode");     // -1: no file yet
+  QTest::addColumn<bool>("othersFile");  // owned by another user than the one who saves
+  QTest::addColumn<int>("folderMode");
+  QTest::addColumn<bool>("viaLink");     // the settings file is a link to the file in that folder
+  QTest::addColumn<QByteArray>("reason");  // empty: saved
+  QTest::addColumn<bool>("inPlace");
+  const QByteArray denied = "Permission denied";
+  QTest::newRow("own 0644 file") << 0644 << false << 0755 << false << QByteArray() << false;
+  QTest::newRow("own 0600 file") << 0600 << false << 0755 << false << QByteArray() << false;
+  QTest::newRow("no file yet") << -1 << false << 0755 << false << QByteArray() << false;
+  QTest::newRow("write-protected file") << 0444 << false << 0755 << false << denied << false;
+  QTest::newRow("another user's 0644 file") << 0644 << true << 0755 << false << denied << false;
+  QTest::newRow("writable file, read-only folder") << 0644 << false << 0555 << false << QByteArray() << true;
+  QTest::newRow("write-protected file, read-only folder") << 0444 << false << 0555 << false << denied << false;
+  QTest::newRow("no file, read-only folder") << -1 << false << 0555 << false << denied << false;
+  QTest::newRow("link to own file") << 0644 << false << 0755 << true << QByteArray() << false;
+  QTest::newRow("link to a write-protected file") << 0444 << false << 0755 << true << denied << false;
+}
+
+// Saves through the helper in a child process: as nobody when we are root (root may write
+// anything), else as ourselves. Only the helper runs in the child, never test code.
+void TestSettings::permissionSituations() {
+  QFETCH(int, fileMode);
+  QFETCH(bool, othersFile);
+  QFETCH(int, folderMode);
+  QFETCH(bool, viaLink);
+  QFETCH(QByteArray, reason);
+  QFETCH(bool, inPlace);
+  const bool root = ::geteuid() == 0;
+  if (othersFile && !root) QSKIP("needs a file of another user: run as root");
+  uid_t uid = ::geteuid();
+  gid_t gid = ::getegid();
+  if (root) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) QSKIP("no user nobody to save as");
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  QTemporaryDir stage;
+  const QString top = stage.path();
+  QVERIFY(::chmod(QFile::encodeName(top).constData(), 0755) == 0);
+  const QString helper = top + "/settings_save_helper";
+  QVERIFY(QFile::copy(PIVRA_SAVE_HELPER, helper));
+  QVERIFY(::chmod(QFile::encodeName(helper).constData(), 0755) == 0);
+  const QString folder = top + "/folder";
+  const QString file = folder + "/Pivra100.ini";
+  const QString path = viaLink ? top + "/Pivra100.ini" : file;
+  QVERIFY(QDir(top).mkdir("folder"));
+  QVERIFY(::chown(QFile::encodeName(folder).constData(), uid, gid) == 0);
+  const QByteArray before = IniWith({{"Round", "3"}, {"Custom", "keep me"}});
+  if (fileMode >= 0) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    if (!othersFile) QVERIFY(::chown(QFile::encodeName(file).constData(), uid, gid) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(fileMode)) == 0);
+  }
+  if (viaLink) QVERIFY(::symlink("folder/Pivra100.ini", QFile::encodeName(path).constData()) == 0);
+  QVERIFY(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)) == 0);
+  const struct stat old = Stat(file);
+
+  // Everything the child needs, made before the fork.
+  const QByteArray exe = QFile::encodeName(helper), arg = QFile::encodeName(path);
+  std::vector<QByteArray> envText;
+  for (char** e = environ; *e; ++e)
+    if (!QByteArray(*e).startsWith("ASAN_OPTIONS=")) envText.emplace_back(*e);
+  // The leak checker may not inspect a process whose ids changed; leaks of this code are
+  // checked in this process by the other tests.
+  envText.emplace_back("ASAN_OPTIONS=" + qgetenv("ASAN_OPTIONS") + ":detect_leaks=0");
+  std::vector<char*> envp;
+  for (QByteArray& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char round[] = "7";
+  char* argv[] = {const_cast<char*>(exe.constData()), const_cast<char*>(arg.constData()), round, nullptr};
+  FILE* errFile = std::tmpfile();
+  QVERIFY(errFile);
+  const int errFd = ::fileno(errFile);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(errFd, 2);
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) _exit(126);
+    ::umask(022);
+    ::execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  QVERIFY(child > 0);
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  std::rewind(errFile);
+  QByteArray said;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, errFile)) > 0;) said.append(buf, static_cast<int>(n));
+  std::fclose(errFile);
+  ::chmod(QFile::encodeName(folder).constData(), 0755);  // so that the folder can be removed
+
+  QVERIFY(WIFEXITED(status));
+  if (reason.isEmpty()) {
+    QCOMPARE(said, QByteArray());
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QByteArray after = Bytes(file);
+    QCOMPARE(Value(after, "Round"), QByteArray("7"));
+    QCOMPARE(Value(after, "Custom"), QByteArray(fileMode >= 0 ? "keep me" : "<missing>"));
+    const struct stat now = Stat(file);
+    QCOMPARE(int(now.st_mode & 07777), fileMode >= 0 ? fileMode : 0644);
+    QCOMPARE(now.st_uid, uid);
+    if (fileMode >= 0) QCOMPARE(now.st_ino == old.st_ino, inPlace);
+  } else {
+    QCOMPARE(said, "Pivra120: cannot write " + arg + ": " + reason + "\n");
+    QCOMPARE(WEXITSTATUS(status), 1);
+    if (fileMode >= 0) {
+      QCOMPARE(Bytes(file), before);
+      QCOMPARE(Stat(file).st_ino, old.st_ino);
+    } else {
+      QVERIFY(!QFile::exists(file));
+    }
+  }
+  if (viaLink) QVERIFY(S_ISLNK(Stat(path).st_mode));
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  QCOMPARE(left, fileMode >= 0 || reason.isEmpty() ? QStringList{"Pivra100.ini"} : QStringList{});
+}
+
+void TestSettings::sessionEndReportsOnStderrOnly() {
+  // A close that comes from a signal or the end of the session shows no box: nobody may be
+  // there to answer it. The user's own close is failedSaveReportsAndStillCloses.
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QVERIFY(QDir().mkpath(h.IniPath() + "/child"));
+  StderrCapture err;
+  f->EndSession();
+  QCOMPARE(err.Take(), "Pivra120: cannot write " + QFile::encodeName(h.IniPath()) + ": not a regular file\n");
+  QVERIFY(f->IsClosed() && !f->isVisible());
+  QVERIFY(h.messages.empty());
 }
 
 QTEST_MAIN(TestSettings)

@@ -175,6 +175,12 @@ std::string LowerCase(std::string s) {
   return s;
 }
 
+// A value without one pair of matching enclosing quotes, as hand-edited files may have them.
+std::string Unquoted(const std::string& v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v[v.size() - 1] == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
 // The values of the program's section as the file states them: the first section of that name,
 // the first line of each key, names in any letter case; lines starting with ';' are comments.
 std::map<std::string, std::string> KeysInFile(const std::string& bytes) {
@@ -188,7 +194,7 @@ std::map<std::string, std::string> KeysInFile(const std::string& bytes) {
     if (!ours[i] || start == std::string::npos || text[start] == ';' || text[start] == '[' ||
         eq == std::string::npos)
       continue;
-    keys.emplace(LowerCase(StripName(text.substr(0, eq))), StripName(text.substr(eq + 1)));
+    keys.emplace(LowerCase(StripName(text.substr(0, eq))), Unquoted(StripName(text.substr(eq + 1))));
   }
   return keys;
 }
@@ -313,7 +319,7 @@ std::vector<std::string> DirEntries() {
 // Saving the bytes and loading them back gives the same lines, and leaves no temporary file.
 void CheckFileRoundTrip(const std::string& bytes) {
   const std::string path = g_dir + "/Pivra100.ini";
-  CHECK(ini::SaveFileAtomic(path, bytes), path);
+  CHECK(ini::SaveFile(path, bytes), path);
   ini::IniFile loaded;
   CHECK(ini::LoadFile(path, &loaded) == ini::LoadResult::Loaded, path);
   CHECK(loaded.Serialize() == bytes, Quote(loaded.Serialize()) + " from " + Quote(bytes));
