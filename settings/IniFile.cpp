@@ -162,6 +162,15 @@ void IniFile::Write(const std::string& section, const std::string& key, const st
   lines_.insert(lines_.begin() + at, Line{key + "=" + value, "\r\n"});
 }
 
+void IniFile::Erase(const std::string& section, const std::string& key) {
+  const int header = FindSection(section);
+  if (header < 0) return;
+  for (int i = SectionEnd(header) - 1; i > header; --i) {
+    const auto k = KeyOf(lines_[i].text);
+    if (k && SameName(k->first, key)) lines_.erase(lines_.begin() + i);
+  }
+}
+
 std::string IniFile::Serialize() const {
   std::string out;
   for (const Line& l : lines_) out += l.text + l.eol;

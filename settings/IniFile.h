@@ -26,6 +26,8 @@ class IniFile {
   // Replaces the key's value where it stands, or adds the key at the end of its section, or
   // adds the section at the end of the file. Written lines end in CR LF.
   void Write(const std::string& section, const std::string& key, const std::string& value);
+  // Removes every line of the key from the section; the section itself stays.
+  void Erase(const std::string& section, const std::string& key);
 
   std::string Serialize() const;
 
