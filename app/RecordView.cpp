@@ -104,7 +104,8 @@ class RecordCellWidget : public QWidget {
     }
     const QFontMetrics fm = fontMetrics();
     const int pad = Padding();
-    p.setPen(pal.color(state == CellState::Outside ? QPalette::Disabled : QPalette::Active, QPalette::Text));
+    // Full text contrast in every state: the grey behind and the symbol mark the outside.
+    p.setPen(pal.color(QPalette::Text));
     const QRect top(r.left(), r.top() + pad, r.width(), fm.height());
     const QRect bottom(r.left(), top.bottom() + 1, r.width(), fm.height());
     p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(poem_));
@@ -238,7 +239,7 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     cells_[1]->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(orderB_, cells_[1]);
 
-    auto* legend = new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた（決まり字までに答えた）"), this);
+    auto* legend = new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた"), this);
     legend->setWordWrap(true);
     outer->addWidget(legend);
     Fill();
