@@ -133,4 +133,10 @@ int KanaAtPress(const std::vector<uint32_t>& kanaShownAt, int verseKana, std::op
   return std::min(seen, verseKana);
 }
 
+uint32_t PressTick(uint32_t eventTime, uint32_t previousPump, uint32_t handledAt) {
+  const bool after = static_cast<int32_t>(eventTime - previousPump) >= 0;
+  const bool notLater = static_cast<int32_t>(handledAt - eventTime) >= 0;
+  return after && notLater ? eventTime : previousPump;
+}
+
 }  // namespace record

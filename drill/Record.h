@@ -76,4 +76,11 @@ std::string Key(Order order, int poem);
 // (asked for after it, or not at all) counts every kana: pass std::nullopt.
 int KanaAtPress(const std::vector<uint32_t>& kanaShownAt, int verseKana, std::optional<uint32_t> pressTick);
 
+// The press's time on the program's clock, from the key event's own time. A press waits in the
+// queue until the display next handles window events, so it came after the handling before
+// (previousPump) and no later than handledAt. An event time outside that span comes from
+// another clock (the window system's may start elsewhere); then previousPump is taken: the
+// kana on screen then were on screen whenever in the span the key went down.
+uint32_t PressTick(uint32_t eventTime, uint32_t previousPump, uint32_t handledAt);
+
 }  // namespace record

@@ -28,6 +28,8 @@ class TestRecord : public QObject {
   void clearedRecordLeavesNoKeys();
   void kanaAtPress_data();
   void kanaAtPress();
+  void pressTick_data();
+  void pressTick();
 };
 
 namespace {
@@ -296,6 +298,29 @@ void TestRecord::kanaAtPress() {
   const std::optional<uint32_t> tick =
       press == -100000000 ? std::nullopt : std::optional<uint32_t>(first + static_cast<uint32_t>(press));
   QCOMPARE(record::KanaAtPress(shown, 17, tick), seen);
+}
+
+void TestRecord::pressTick_data() {
+  QTest::addColumn<quint32>("event");
+  QTest::addColumn<quint32>("previous");
+  QTest::addColumn<quint32>("handled");
+  QTest::addColumn<quint32>("press");
+  QTest::newRow("inside the span") << 5100u << 5000u << 5150u << 5100u;
+  QTest::newRow("at the previous pump") << 5000u << 5000u << 5150u << 5000u;
+  QTest::newRow("at the handling") << 5150u << 5000u << 5150u << 5150u;
+  QTest::newRow("before: another clock") << 4999u << 5000u << 5150u << 5000u;
+  QTest::newRow("after: another clock") << 5151u << 5000u << 5150u << 5000u;
+  QTest::newRow("far off") << 123u << 5000u << 5150u << 5000u;
+  QTest::newRow("span across the wrap") << 0x10u << 0xFFFFFFF0u << 0x40u << 0x10u;
+  QTest::newRow("before a wrapped span") << 0xFFFFFFE0u << 0xFFFFFFF0u << 0x40u << 0xFFFFFFF0u;
+}
+
+void TestRecord::pressTick() {
+  QFETCH(quint32, event);
+  QFETCH(quint32, previous);
+  QFETCH(quint32, handled);
+  QFETCH(quint32, press);
+  QCOMPARE(record::PressTick(event, previous, handled), press);
 }
 
 QTEST_MAIN(TestRecord)
