@@ -1,6 +1,7 @@
 #pragma once
 // 決まり字: how many leading kana of a verse tell it from every other verse of the same kind,
-// worked out from the poem table at start rather than typed in. Standard C++ only.
+// worked out from the poem table at start rather than typed in. No widgets: the interface is
+// standard C++, the poem table behind it brings only QtCore.
 #include <string>
 #include <vector>
 

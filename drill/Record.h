@@ -1,7 +1,8 @@
 #pragma once
 // The 成績 record: for every poem and each reading order, how often it was judged, how often
 // correct, and how early the user knew it (kana of the question verse on screen when the
-// answer was asked for). Kept in its own section of the settings file. Standard C++ only.
+// answer was asked for). Kept in its own section of the settings file. No widgets: standard
+// C++ over the poem table, which brings only QtCore.
 #include <cstdint>
 #include <optional>
 #include <string>
