@@ -56,7 +56,8 @@ struct Open {
     view->show();
     view->activateWindow();
     // qWaitForWindowActive may answer before the window system has made the switch.
-    QTest::qWaitFor([this] { return QApplication::activeWindow() == view.get(); });
+    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == view.get(); }))
+      qWarning("the record view did not become active");
   }
   std::unique_ptr<RecordView> view;
 };
