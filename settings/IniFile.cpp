@@ -175,6 +175,7 @@ IniFile::Section* IniFile::FindSection(const std::string& section) const {
       Section* s = &sections_.back();
       s->name = section;
       s->inFile = true;
+      s->header = pos;
       IndexSection(s, pos);
       sectionByName_[lower] = static_cast<int>(sections_.size() - 1);
       return s;
@@ -245,7 +246,7 @@ void IniFile::AddSlot(Section* s, uint64_t line, uint32_t hash) const {
 std::optional<std::string> IniFile::Read(const std::string& section, const std::string& key) const {
   Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  if (const Slot* slot = FindSlot(s, key, NameHash(key))) {
+  if (const Slot* slot = FindSlot(s, key, NameHash(key)); slot && !Removed(*slot)) {
     if (slot->edit >= 0) return Unquote(edits_[static_cast<size_t>(slot->edit)].value);
     const LineSpan l = LineAt(text_, static_cast<size_t>(slot->line));
     const std::string_view line = View(text_, l);
@@ -269,7 +270,7 @@ void IniFile::Write(const std::string& section, const std::string& key, const st
     s->name = section;
     sectionByName_[LowerCopy(section)] = static_cast<int>(sections_.size() - 1);
   }
-  if (Slot* slot = FindSlot(s, key, NameHash(key))) {
+  if (Slot* slot = FindSlot(s, key, NameHash(key)); slot && !Removed(*slot)) {
     if (slot->edit >= 0) {
       edits_[static_cast<size_t>(slot->edit)].value = value;
     } else {
@@ -288,6 +289,37 @@ void IniFile::Write(const std::string& section, const std::string& key, const st
   }
   s->addedByName.emplace(lower, s->added.size());
   s->added.emplace_back(key, value);
+}
+
+void IniFile::EraseKeys(const std::string& section, const std::function<bool(std::string_view key)>& erase) {
+  Section* s = FindSection(section);
+  if (!s) return;
+  for (size_t i = s->added.size(); i-- > 0;)
+    if (erase(s->added[i].first)) s->added.erase(s->added.begin() + static_cast<std::ptrdiff_t>(i));
+  s->addedByName.clear();
+  for (size_t i = 0; i < s->added.size(); ++i) s->addedByName.emplace(LowerCopy(s->added[i].first), i);
+  if (!s->inFile) return;
+  LineSpan l = LineAt(text_, s->header);
+  for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
+    l = LineAt(text_, pos);
+    const std::string_view line = View(text_, l);
+    if (HeaderName(line)) break;
+    const auto k = KeyOf(line);
+    if (!k || !erase(k->first)) continue;
+    Slot* slot = FindSlot(s, k->first, NameHash(k->first));
+    if (slot && slot->line == pos) {
+      // The key's indexed line: its pending new value goes with it.
+      if (slot->edit >= 0) {
+        Edit& e = edits_[static_cast<size_t>(slot->edit)];
+        e = Edit{pos, l.lineEnd, std::string(), true};
+      } else {
+        slot->edit = static_cast<int32_t>(edits_.size());
+        edits_.push_back({pos, l.lineEnd, std::string(), true});
+      }
+    } else {
+      edits_.push_back({pos, l.lineEnd, std::string(), true});
+    }
+  }
 }
 
 std::string IniFile::Serialize() const {
@@ -331,8 +363,10 @@ std::string IniFile::Serialize() const {
     out.append(text_, done, c.at - done);
     done = c.at;
     if (c.kind == 0) {
-      out += edits_[c.index].value;
-      out += "\r\n";
+      if (!edits_[c.index].removed) {
+        out += edits_[c.index].value;
+        out += "\r\n";
+      }
       done = edits_[c.index].to;
     } else {
       endLine();

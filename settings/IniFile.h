@@ -4,6 +4,7 @@
 // every write. A section is indexed (key to line) the first time it is used, so reading or
 // writing every key of a file costs one pass over it, whatever its size.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class IniFile {
   // Replaces the key's value where it stands, or adds the key after the last non-blank line of
   // its section, or adds the section at the end of the file. Written lines end in CR LF.
   void Write(const std::string& section, const std::string& key, const std::string& value);
+  // Removes, in one pass over the section, every key line whose name the predicate accepts
+  // (and keys added to it by Write); the section's other lines and its header stay.
+  void EraseKeys(const std::string& section, const std::function<bool(std::string_view key)>& erase);
 
   std::string Serialize() const;
 
@@ -45,6 +49,7 @@ class IniFile {
   struct Section {
     std::string name;        // as the caller spelt it (for a section the file lacks)
     bool inFile = false;
+    size_t header = 0;       // offset of the header line (inFile only)
     size_t insertAt = 0;     // offset just after the section's last non-blank line
     std::vector<Slot> table;
     size_t used = 0;
@@ -54,12 +59,14 @@ class IniFile {
   struct Edit {              // a key line's value replaced: text_[from, to) becomes value + CR LF
     size_t from, to;
     std::string value;
+    bool removed = false;    // the whole line [from, to) is dropped instead
   };
 
   Section* FindSection(const std::string& section) const;  // nullptr when missing
   void IndexSection(Section* s, size_t header) const;
   Slot* FindSlot(Section* s, std::string_view key, uint32_t hash) const;
   void AddSlot(Section* s, uint64_t line, uint32_t hash) const;
+  bool Removed(const Slot& slot) const { return slot.edit >= 0 && edits_[static_cast<size_t>(slot.edit)].removed; }
 
   std::string text_;
   // Lazily built: mutable so that reading can index.

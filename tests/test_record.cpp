@@ -1,0 +1,327 @@
+// 決まり字 worked out from the poem table, the 成績 record and its section of the settings file.
+#include <QTest>
+#include <map>
+#include <set>
+
+#include "data/Kimariji.h"
+#include "drill/Record.h"
+#include "settings/IniFile.h"
+#include "settings/StoredState.h"
+
+using record::Order;
+Q_DECLARE_METATYPE(record::Order)
+
+class TestRecord : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void upperVerseDistribution();
+  void knownLengths_data();
+  void knownLengths();
+  void readAloud_data();
+  void readAloud();
+  void judgements();
+  void roundTrip();
+  void programKeysUnchangedByRecord();
+  void loadingDropsBadValues_data();
+  void loadingDropsBadValues();
+  void clearedRecordLeavesNoKeys();
+  void kanaAtPress_data();
+  void kanaAtPress();
+  void pressTick_data();
+  void pressTick();
+};
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::u32string& s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The program's section as a state with something in every kind of key.
+settings::StoredState SomeState() {
+  settings::StoredState st;
+  st.interval = 230;
+  st.round = 7;
+  st.range[3] = 0;
+  st.yomijun = 0;
+  st.correctA[12] = 1;
+  st.correctB[99] = 1;
+  return st;
+}
+}  // namespace
+
+void TestRecord::upperVerseDistribution() {
+  const kimariji::Table& t = kimariji::PoemTable();
+  std::map<int, int> byLength;
+  std::set<QString> oneKana;
+  for (int n = 1; n <= 100; ++n) {
+    ++byLength[t.upper[n]];
+    if (t.upper[n] == 1) oneKana.insert(Q(t.upperText[n]));
+  }
+  const std::map<int, int> expected{{1, 7}, {2, 42}, {3, 37}, {4, 6}, {5, 2}, {6, 6}};
+  QCOMPARE(byLength, expected);
+  const std::set<QString> expectedOne{"む", "す", "め", "ふ", "さ", "ほ", "せ"};
+  QCOMPARE(oneKana, expectedOne);
+}
+
+void TestRecord::knownLengths_data() {
+  QTest::addColumn<Order>("order");
+  QTest::addColumn<int>("poem");
+  QTest::addColumn<int>("length");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("verseKana");
+  // Upper verses.
+  QTest::newRow("む") << Order::A << 87 << 1 << "む" << 17;
+  QTest::newRow("あふこ: opening あふ reads おう") << Order::A << 44 << 3 << "あふこ" << 17;
+  QTest::newRow("おほけ: opening おほ sounds as おう") << Order::A << 95 << 3 << "おほけ" << 17;
+  QTest::newRow("おほえ") << Order::A << 60 << 3 << "おほえ" << 17;
+  QTest::newRow("をぐ: を reads お") << Order::A << 26 << 2 << "をぐ" << 18;
+  QTest::newRow("あさぼらけあ") << Order::A << 31 << 6 << "あさぼらけあ" << 18;
+  QTest::newRow("あさぼらけう") << Order::A << 64 << 6 << "あさぼらけう" << 17;
+  QTest::newRow("きみがためを") << Order::A << 50 << 6 << "きみがためを" << 17;
+  QTest::newRow("よのなかよ") << Order::A << 83 << 5 << "よのなかよ" << 17;
+  QTest::newRow("6-8-5 verse") << Order::A << 4 << 2 << "たご" << 19;
+  // Lower verses: the pairs that share a written opening, and a を against おき.
+  QTest::newRow("わがころもでは") << Order::B << 1 << 7 << "わがころもでは" << 14;
+  QTest::newRow("わがころもでに") << Order::B << 15 << 7 << "わがころもでに" << 14;
+  QTest::newRow("いまひとたびのみ") << Order::B << 26 << 8 << "いまひとたびのみ" << 14;
+  QTest::newRow("いまひとたびのあ") << Order::B << 56 << 8 << "いまひとたびのあ" << 14;
+  QTest::newRow("みをつくしても") << Order::B << 20 << 7 << "みをつくしても" << 15;
+  QTest::newRow("をと: を reads お against おき") << Order::B << 12 << 2 << "をと" << 14;
+  QTest::newRow("つ") << Order::B << 37 << 1 << "つ" << 14;
+  QTest::newRow("8-8 verse") << Order::B << 21 << 2 << "あり" << 16;
+}
+
+void TestRecord::knownLengths() {
+  QFETCH(Order, order);
+  QFETCH(int, poem);
+  QFETCH(int, length);
+  QFETCH(QString, text);
+  QFETCH(int, verseKana);
+  const kimariji::Table& t = kimariji::PoemTable();
+  const bool upper = order == Order::A;
+  QCOMPARE(upper ? t.upper[poem] : t.lower[poem], length);
+  QCOMPARE(Q(upper ? t.upperText[poem] : t.lowerText[poem]), text);
+  QCOMPARE(upper ? t.upperKana[poem] : t.lowerKana[poem], verseKana);
+  QCOMPARE(record::VerseKana(order, poem), verseKana);
+}
+
+void TestRecord::readAloud_data() {
+  QTest::addColumn<QString>("verse");
+  QTest::addColumn<QString>("sound");
+  QTest::newRow("を ゐ ゑ anywhere") << "をゐゑ をゐゑ" << "おいえおいえ";
+  QTest::newRow("h-row after the first kana") << "はひふへほ はひふへほ" << "はいうえおわいうえお";
+  QTest::newRow("voiced h-row stays") << "ばびぶべぼ ぱ" << "ばびぶべぼぱ";
+  QTest::newRow("opening あふ") << "あふことの" << "おうことの";
+  QTest::newRow("あふ not at the opening") << "こあふ" << "こあう";
+  QTest::newRow("opening おほ") << "おほけなく" << "おうけなく";
+  QTest::newRow("opening をほ") << "をほ" << "おう";
+  QTest::newRow("おほ not at the opening") << "かおほ" << "かおお";
+  QTest::newRow("blanks") << "あ い　う" << "あいう";
+}
+
+void TestRecord::readAloud() {
+  QFETCH(QString, verse);
+  QFETCH(QString, sound);
+  QCOMPARE(Q(kimariji::Sound(verse.toStdString())), sound);
+  // The reading keeps one sound per written kana, so lengths count written kana.
+  QCOMPARE(kimariji::Kana(verse.toStdString()).size(), kimariji::Sound(verse.toStdString()).size());
+}
+
+void TestRecord::judgements() {
+  record::Record rec;
+  QVERIFY(rec.Empty());
+  rec.Judge(Order::A, 1, false, 3);
+  QCOMPARE(rec.At(Order::A, 1), (record::PoemRecord{1, 0, 0, 0}));
+  rec.Judge(Order::A, 1, true, 7);
+  rec.Judge(Order::A, 1, true, 3);
+  rec.Judge(Order::A, 1, true, 10);
+  QCOMPARE(rec.At(Order::A, 1), (record::PoemRecord{4, 3, 10, 3}));
+  // Beyond the verse counts as the whole verse (poem 1's upper verse has 18 kana).
+  rec.Judge(Order::A, 1, true, 40);
+  QCOMPARE(rec.At(Order::A, 1), (record::PoemRecord{5, 4, 18, 3}));
+  // The orders are kept apart, and a number that is no poem changes nothing.
+  QVERIFY(!rec.At(Order::B, 1).Has());
+  rec.Judge(Order::B, 0, true, 1);
+  rec.Judge(Order::B, 101, true, 1);
+  for (int n = 1; n <= 100; ++n) QVERIFY(!rec.At(Order::B, n).Has());
+  rec.Judge(Order::B, 100, true, 0);
+  QCOMPARE(rec.At(Order::B, 100), (record::PoemRecord{1, 1, 0, 0}));
+  rec.Clear();
+  QVERIFY(rec.Empty());
+  QVERIFY(!rec.At(Order::A, 1).Has());
+}
+
+void TestRecord::roundTrip() {
+  record::Record rec;
+  rec.Judge(Order::A, 12, true, 5);
+  rec.Judge(Order::A, 12, true, 3);
+  rec.Judge(Order::A, 12, false, 0);
+  rec.Judge(Order::A, 3, false, 0);
+  rec.Judge(Order::B, 7, true, 14);
+  rec.Judge(Order::B, 100, false, 2);
+  ini::IniFile file;
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()),
+           QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
+  const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
+  for (Order o : {Order::A, Order::B})
+    for (int n = 1; n <= 100; ++n) QCOMPARE(back.At(o, n), rec.At(o, n));
+}
+
+void TestRecord::programKeysUnchangedByRecord() {
+  record::Record rec;
+  rec.Judge(Order::A, 12, true, 4);
+  rec.Judge(Order::B, 99, false, 0);
+
+  ini::IniFile plain;
+  settings::WriteStoredState(SomeState(), &plain);
+  ini::IniFile withRecord;
+  settings::WriteStoredState(SomeState(), &withRecord);
+  rec.Write(&withRecord);
+  const std::string a = plain.Serialize(), b = withRecord.Serialize();
+  // The record comes after the program's section, which is byte for byte the same.
+  QVERIFY(b.size() > a.size());
+  QCOMPARE(QByteArray::fromStdString(b.substr(0, a.size())), QByteArray::fromStdString(a));
+  QCOMPARE(QByteArray::fromStdString(b.substr(a.size())), QByteArray("[Pivra100.Record]\r\nA12=1,1,4,4\r\nB99=1,0\r\n"));
+  QCOMPARE(std::count(a.begin(), a.end(), '\n'), 211L);  // header and the 210 keys
+
+  // Saved again over a file that holds a record, the program's keys come out the same and the
+  // record stays where it is.
+  ini::IniFile again = ini::IniFile::Parse(b);
+  settings::WriteStoredState(SomeState(), &again);
+  rec.Write(&again);
+  QCOMPARE(QByteArray::fromStdString(again.Serialize()), QByteArray::fromStdString(b));
+
+  // Loading a file with the record gives the same program state as one without.
+  ini::IniFile reread;
+  settings::WriteStoredState(settings::ReadStoredState(ini::IniFile::Parse(b)), &reread);
+  QCOMPARE(QByteArray::fromStdString(reread.Serialize()), QByteArray::fromStdString(a));
+  // And a file without the section has no record.
+  QVERIFY(record::Record::Read(plain).Empty());
+}
+
+void TestRecord::loadingDropsBadValues_data() {
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<bool>("kept");
+  // Poem 1 in the normal order: its upper verse has 18 kana.
+  QTest::newRow("full") << "5,3,4,2" << true;
+  QTest::newRow("nothing correct") << "5,0" << true;
+  QTest::newRow("whole verse") << "2,2,18,18" << true;
+  QTest::newRow("no kana on screen") << "1,1,0,0" << true;
+  QTest::newRow("blanks around the value") << "  5,0  " << true;
+  QTest::newRow("empty") << "" << false;
+  QTest::newRow("word") << "viel" << false;
+  QTest::newRow("one field") << "5" << false;
+  QTest::newRow("three fields") << "5,3,4" << false;
+  QTest::newRow("five fields") << "5,3,4,2,1" << false;
+  QTest::newRow("empty field") << "5,,4,2" << false;
+  QTest::newRow("trailing comma") << "5,0," << false;
+  QTest::newRow("blank inside") << "5, 0" << false;
+  QTest::newRow("sign") << "+5,0" << false;
+  QTest::newRow("negative") << "-5,0" << false;
+  QTest::newRow("hexadecimal") << "0x5,0" << false;
+  QTest::newRow("ten digits") << "1000000000,0" << false;
+  QTest::newRow("beyond 32 bits") << "99999999999999999999,0" << false;
+  QTest::newRow("never judged") << "0,0" << false;
+  QTest::newRow("more correct than judged") << "3,4,2,1" << false;
+  QTest::newRow("correct without kana") << "3,2" << false;
+  QTest::newRow("kana without correct") << "3,0,2,1" << false;
+  QTest::newRow("more kana than the verse") << "3,2,19,1" << false;
+  QTest::newRow("fewest above last") << "3,2,3,4" << false;
+}
+
+void TestRecord::loadingDropsBadValues() {
+  QFETCH(QString, value);
+  QFETCH(bool, kept);
+  // The bad key stands between two good ones, in a file with the program's section.
+  const QByteArray bytes = "[Pivra100]\r\nA1=1\r\n[Pivra100.Record]\r\nB1=2,1,14,9\r\nA1=" + value.toUtf8() +
+                           "\r\nA2=4,0\r\n";
+  const ini::IniFile file = ini::IniFile::Parse(bytes.toStdString());
+  const record::Record rec = record::Record::Read(file);
+  QCOMPARE(rec.At(Order::A, 1).Has(), kept);
+  QCOMPARE(rec.At(Order::B, 1), (record::PoemRecord{2, 1, 14, 9}));
+  QCOMPARE(rec.At(Order::A, 2), (record::PoemRecord{4, 0, 0, 0}));
+  QCOMPARE(settings::ReadStoredState(file).correctA[1], uint8_t{1});
+  // The lower verse of poem 1 has 14 kana: what fits the upper verse may not fit it.
+  const auto lower = record::ParseValue("2,2,15,15", record::VerseKana(Order::B, 1));
+  QVERIFY(!lower);
+}
+
+void TestRecord::clearedRecordLeavesNoKeys() {
+  const std::string before =
+      "[Pivra100.Record]\r\nA5=2,1,3,3\r\nnote=mine\r\nb100=1,0\r\n\r\n[Other]\r\nA5=keep\r\n";
+  ini::IniFile file = ini::IniFile::Parse(before);
+  record::Record rec = record::Record::Read(file);
+  QVERIFY(!rec.Empty());
+  rec.Clear();
+  rec.Judge(Order::A, 9, false, 0);
+  rec.Write(&file);
+  // Keys of poems without a record go, whatever their letter case; what is not ours stays.
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()),
+           QByteArray("[Pivra100.Record]\r\nnote=mine\r\nA9=1,0\r\n\r\n[Other]\r\nA5=keep\r\n"));
+  const record::Record back = record::Record::Read(file);
+  QVERIFY(!back.At(Order::A, 5).Has());
+  QVERIFY(!back.At(Order::B, 100).Has());
+}
+
+void TestRecord::kanaAtPress_data() {
+  QTest::addColumn<quint32>("first");   // tick of the first kana
+  QTest::addColumn<qint64>("press");    // press time against the first kana, or none
+  QTest::addColumn<int>("seen");
+  // Poem 87's upper verse "むらさめの つゆもまだひぬ まきのはに" at 150 ms a kana and
+  // 750 ms across each phrase break: five kana, then seven, then five.
+  QTest::newRow("before the first kana") << 1000u << qint64(-1) << 0;
+  QTest::newRow("as む appears") << 1000u << qint64(0) << 1;
+  QTest::newRow("early: む only") << 1000u << qint64(149) << 1;
+  QTest::newRow("early: むら") << 1000u << qint64(150) << 2;
+  QTest::newRow("in the phrase break") << 1000u << qint64(600 + 700) << 5;
+  QTest::newRow("late: last kana shown") << 1000u << qint64(600 + 750 + 900 + 750 + 600) << 17;
+  QTest::newRow("late: long after") << 1000u << qint64(100000) << 17;
+  QTest::newRow("asked after the question") << 1000u << qint64(-100000000) << 17;  // stands for no press
+  QTest::newRow("tick wraps mid-verse") << 0xFFFFFE00u << qint64(600) << 5;
+}
+
+void TestRecord::kanaAtPress() {
+  QFETCH(quint32, first);
+  QFETCH(qint64, press);
+  QFETCH(int, seen);
+  std::vector<uint32_t> shown;
+  uint32_t t = first;
+  for (int phrase : {5, 7, 5}) {
+    for (int k = 0; k < phrase; ++k) {
+      shown.push_back(t);
+      t += 150;
+    }
+    t += 600;  // the blank and the longer pause after it
+  }
+  QCOMPARE(static_cast<int>(shown.size()), record::VerseKana(Order::A, 87));
+  const std::optional<uint32_t> tick =
+      press == -100000000 ? std::nullopt : std::optional<uint32_t>(first + static_cast<uint32_t>(press));
+  QCOMPARE(record::KanaAtPress(shown, 17, tick), seen);
+}
+
+void TestRecord::pressTick_data() {
+  QTest::addColumn<quint32>("event");
+  QTest::addColumn<quint32>("previous");
+  QTest::addColumn<quint32>("handled");
+  QTest::addColumn<quint32>("press");
+  QTest::newRow("inside the span") << 5100u << 5000u << 5150u << 5100u;
+  QTest::newRow("at the previous pump") << 5000u << 5000u << 5150u << 5000u;
+  QTest::newRow("at the handling") << 5150u << 5000u << 5150u << 5150u;
+  QTest::newRow("before: another clock") << 4999u << 5000u << 5150u << 5000u;
+  QTest::newRow("after: another clock") << 5151u << 5000u << 5150u << 5000u;
+  QTest::newRow("far off") << 123u << 5000u << 5150u << 5000u;
+  QTest::newRow("span across the wrap") << 0x10u << 0xFFFFFFF0u << 0x40u << 0x10u;
+  QTest::newRow("before a wrapped span") << 0xFFFFFFE0u << 0xFFFFFFF0u << 0x40u << 0xFFFFFFF0u;
+}
+
+void TestRecord::pressTick() {
+  QFETCH(quint32, event);
+  QFETCH(quint32, previous);
+  QFETCH(quint32, handled);
+  QFETCH(quint32, press);
+  QCOMPARE(record::PressTick(event, previous, handled), press);
+}
+
+QTEST_MAIN(TestRecord)
+#include "test_record.moc"
