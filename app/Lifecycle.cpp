@@ -1,5 +1,6 @@
 // Creation and close handlers.
 #include "app/StudyFrm.h"
+#include "app/RecordView.h"
 #include "drill/Progress.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
@@ -38,6 +39,7 @@ void TStudyFrm::FormClose() {
 void TStudyFrm::EndSession() {
   endingSession_ = true;
   platform::CloseOpenMessageBoxes();
+  if (recordView_) recordView_->reject();
   close();
 }
 

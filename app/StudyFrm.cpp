@@ -19,6 +19,7 @@ TStudyFrm::TStudyFrm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   CreateControls();
+  CreateRecordAction();
   BindEvents();
   StudyFrm = this;
   FormCreate();

@@ -2,14 +2,18 @@
 // The program's one window. All of the program's logic lives in its methods; they are
 // defined across app/, data/, drill/ and settings/, one subsystem per file.
 #include <QWidget>
+#include <QPointer>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "drill/DrillState.h"
 #include "platform/Controls.h"
 
+class QAction;
 class QCloseEvent;
+class RecordView;
 
 class TStudyFrm : public QWidget {
   Q_OBJECT
@@ -95,6 +99,9 @@ class TStudyFrm : public QWidget {
   // session): open message boxes are closed, and a failed save is reported on stderr only,
   // since nobody may be left to answer a box.
   void EndSession();
+  // Opens the 成績 window, modal like the about box, so a running display waits until it is
+  // closed (app/RecordWindow.cpp).
+  void ShowRecord();
 
   // Saves as a close does, without any message box, unless the window has been closed already:
   // for a process that is ending without its window being closed.
@@ -107,9 +114,14 @@ class TStudyFrm : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool focusNextPrevChild(bool next) override;
+  // The window's context menu: 成績… (app/RecordWindow.cpp).
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void CreateControls();
+  // The 成績 action with its key and menu entries (app/RecordWindow.cpp).
+  void CreateRecordAction();
+
   void SetAccessibleTexts();
   void BindEvents();
   void ShowDrillView();
@@ -123,6 +135,8 @@ class TStudyFrm : public QWidget {
   void Say(const QString& text);
   // After a judgement: the end of the round, or the next poem.
   void AfterJudgement();
+  // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for.
+  void RecordJudgement(bool correct);
   // Arms the answer button (judgement buttons off) and draws and shows the next poem.
   void AskNextPoem();
   // Hides the settings panel with its title and notice.
@@ -134,6 +148,14 @@ class TStudyFrm : public QWidget {
   // Shows a verse at the set pace; false when cut short.
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
+
+  // How early the answer was asked for (app/RecordWindow.cpp, drill/PacedDisplay.cpp).
+  std::vector<uint32_t> questionKanaAt_;  // tick at which each kana of the question appeared
+  uint32_t questionPump_ = 0;             // tick after the question last handled events
+  bool questionRunning_ = false;          // the current poem's question is being shown
+  std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
+  QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
+  QPointer<RecordView> recordView_;       // the open 成績 window
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;  // bumped whenever a new card or the end of a round takes the fields

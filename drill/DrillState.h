@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/Counts.h"
+#include "drill/Record.h"
 
 constexpr int kRangeCount = 4;          // the quarters 1-25, 26-50, 51-75, 76-100
 constexpr int kRangeSize = kPoemCount / kRangeCount;
@@ -43,4 +44,8 @@ struct TDrillState {
   int32_t Interval = kDefaultInterval;  // milliseconds per character of the paced display
   // The chosen ranges, index 1..4 (0 unused): range r holds poems 25(r-1)+1 .. 25r.
   uint8_t UtaRange[kRangeCount + 1] = {0, 1, 1, 1, 1};
+
+  // 成績: every judgement per poem and reading order, and how early the answer was asked for;
+  // kept in its own section of the settings file. Updated only while SavePref is on.
+  record::Record Record;
 };

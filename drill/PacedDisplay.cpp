@@ -28,12 +28,20 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
   const bool upper = (State.Yomijun == 1) == question;
   const ShortString<40> verse = upper ? poem.Kami : poem.Shimo;  // our own copy
   const int n = verse.Length();
+  // For the record of how early the answer was asked for: when each kana of the question
+  // appeared, and when the question last handled events (a press waits for the next time).
+  if (question) {
+    questionKanaAt_.clear();
+    questionPump_ = last;
+    questionRunning_ = true;
+  }
   for (int p = 0; p < n; ++p) {
     platform::WaitPast(last, State.Interval);
     switch (platform::ByteTypeAt(verse.Data(), n, p)) {
       case ByteKind::Lead:
         field->setText(field->text() + platform::FromCp932(verse.Data() + p, 2));
         last = clock.Tick();
+        if (question) questionKanaAt_.push_back(last);
         break;
       case ByteKind::Single:
         field->setText(field->text() + QLatin1Char(' '));
@@ -46,7 +54,9 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
     // A newer card, the end of the round or the closed window has taken over: stop here and
     // touch nothing more.
     if (Overtaken(card)) return false;
+    if (question) questionPump_ = clock.Tick();
   }
+  if (question) questionRunning_ = false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "app/StudyFrm.h"
 #include "data/Karuta.h"
 #include "drill/Progress.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
@@ -58,6 +59,8 @@ void TStudyFrm::AskNextPoem() {
 
 void TStudyFrm::OpenNextCard() {
   ++cardEpoch_;  // any display still running for the previous card stops
+  answerPress_.reset();
+  questionRunning_ = false;
   EdtKAMI->clear();
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
@@ -70,6 +73,10 @@ void TStudyFrm::OpenNextCard() {
 }
 
 void TStudyFrm::BtnANSWERClick() {
+  // Asked for while the question is still being shown: remember when the key went down.
+  if (questionRunning_)
+    answerPress_ = record::PressTick(static_cast<uint32_t>(BtnANSWER->LastPressTime()), questionPump_,
+                                     platform::CurrentClock().Tick());
   BtnCANCELClick();
   BtnSET->setEnabled(false);
   BtnANSWER->setEnabled(false);
@@ -85,11 +92,13 @@ void TStudyFrm::BtnSUCClick() {
   ++State.SucCount;
   EdtSUC->setText(Number(State.SucCount));
   progress::MarkCorrect(State, State.UtaNo);
+  RecordJudgement(true);
   AfterJudgement();
 }
 
 void TStudyFrm::BtnFAILClick() {
   BtnCANCELClick();
+  RecordJudgement(false);
   AfterJudgement();  // a wrong answer changes no flag and no counter
 }
 
@@ -102,6 +111,13 @@ void TStudyFrm::AfterJudgement() {
   BtnQUIT->setEnabled(false);
   BtnSET->setEnabled(false);
   AskNextPoem();
+}
+
+void TStudyFrm::RecordJudgement(bool correct) {
+  if (State.SavePref != 1) return;  // recording is off: the record is neither updated nor shown
+  const record::Order order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
+  const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, State.UtaNo), answerPress_);
+  State.Record.Judge(order, State.UtaNo, correct, kana);
 }
 
 void TStudyFrm::FinalCall() {

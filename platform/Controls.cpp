@@ -1,6 +1,8 @@
 #include "platform/Controls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -44,9 +46,13 @@ void TButton::keyPressEvent(QKeyEvent* e) {
   }
   if (IsEnterKey(e)) {
     e->accept();
-    if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) click();
+    if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+      lastPress_ = e->timestamp();
+      click();
+    }
     return;
   }
+  if (e->key() == Qt::Key_Space) lastPress_ = e->timestamp();
   if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;
@@ -60,6 +66,11 @@ void TButton::keyReleaseEvent(QKeyEvent* e) {
     return;
   }
   QPushButton::keyReleaseEvent(e);
+}
+
+void TButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) lastPress_ = e->timestamp();
+  QPushButton::mousePressEvent(e);
 }
 
 void TButton::paintEvent(QPaintEvent*) {
@@ -212,6 +223,16 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setFocusPolicy(Qt::ClickFocus);
   SetTabStop(this, false);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu* menu = createStandardContextMenu();
+  if (extra_) {
+    menu->addSeparator();
+    menu->addAction(extra_);
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(e->globalPos());
 }
 
 // ---- TPanel

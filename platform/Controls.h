@@ -22,13 +22,20 @@ class TButton : public QPushButton {
   Q_OBJECT
  public:
   TButton(const QString& caption, QWidget* parent);
+  // The window system's time of the key or mouse press that last went down on the button
+  // (the press, not the click, which may be handled later).
+  ulong LastPressTime() const { return lastPress_; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   // The button that holds the focus always shows the style's keyboard-focus mark, since Enter
   // presses it; without this, the style shows the mark only once Tab has been used.
   void paintEvent(QPaintEvent* e) override;
+
+ private:
+  ulong lastPress_ = 0;
 };
 
 class TCheckBox : public QCheckBox {
@@ -97,6 +104,14 @@ class TEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit TEdit(QWidget* parent);
+  // An action of the window's own, added below the field's standard menu (Copy, Select All).
+  void AddMenuAction(QAction* action) { extra_ = action; }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  QAction* extra_ = nullptr;
 };
 
 // Panel with a lowered outer bevel and no caption.

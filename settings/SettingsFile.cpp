@@ -30,6 +30,8 @@ void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
   ini::LoadFile(QFile::encodeName(settings::SettingsFilePath()).toStdString(), &file);
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
+  // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
+  State.Record = record::Record::Read(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -42,7 +44,15 @@ bool TStudyFrm::WriteSettings(bool defaults) {
     st.savePref = CbSavePref->isChecked() ? 1 : 0;
     st.interval = TrackBar1->Position();
   }
-  return settings::SaveStoredState(QFile::encodeName(settings::SettingsFilePath()).toStdString(), st);
+  // The 成績 section goes after the keys, in the same save. The reset empties it; while
+  // recording is off the section stays in the file as it is.
+  const auto writeRecord = [this, defaults](ini::IniFile* file) {
+    if (defaults)
+      record::Record().Write(file);
+    else if (State.SavePref == 1)
+      State.Record.Write(file);
+  };
+  return settings::SaveStoredState(QFile::encodeName(settings::SettingsFilePath()).toStdString(), st, writeRecord);
 }
 
 void TStudyFrm::ReportWriteError() {

@@ -82,6 +82,7 @@ void TStudyFrm::BtnCLEARClick() {
   EdtINTERVAL->setText(QString::number(kDefaultInterval));
   SetSUMI();
   InitStatus();
+  State.Record.Clear();  // the 成績 record goes with the results (the file's is emptied above)
   State.RoundNo = 0;
   EdtROUND->clear();
   BtnANSWER->setEnabled(false);

@@ -71,7 +71,8 @@ void ApplyStoredState(const StoredState& st, TDrillState* s) {
   for (int n = 1; n <= kPoemCount; ++n) s->UtaStatusB[n].Asked = s->UtaStatusB[n].Correct = st.correctB[n];
 }
 
-bool SaveStoredState(const std::string& path, const StoredState& state) {
+bool SaveStoredState(const std::string& path, const StoredState& state,
+                     const std::function<void(ini::IniFile*)>& after) {
   ini::IniFile file;
   std::string reason;
   // A file that cannot be read is not replaced: its other contents would be lost.
@@ -79,6 +80,7 @@ bool SaveStoredState(const std::string& path, const StoredState& state) {
   bool ok = loaded == ini::LoadResult::Loaded || loaded == ini::LoadResult::Missing;
   if (ok) {
     WriteStoredState(state, &file);
+    if (after) after(&file);
     ok = ini::SaveFile(path, file.Serialize(), &reason);
   }
   if (!ok) {

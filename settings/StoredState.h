@@ -2,6 +2,7 @@
 // The program's keys in the settings file, read and written as one checked state, and its
 // mapping to the drill state. Pure: no window, no Qt, so it can be fuzzed on its own.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "drill/DrillState.h"
@@ -39,5 +40,8 @@ void ApplyStoredState(const StoredState& st, TDrillState* s);
 // failure the file is left as it was (or, rewritten in place, as far as the system let it be
 // written), one line "Pivra120: cannot write <path>: <reason>" goes to stderr, and the result
 // is false. A file that exists but cannot be read, or is not a regular file, is not replaced.
-bool SaveStoredState(const std::string& path, const StoredState& state);
+// `after`, when given, writes more into the file after the keys (the 成績 section), in the
+// same save.
+bool SaveStoredState(const std::string& path, const StoredState& state,
+                     const std::function<void(ini::IniFile*)>& after = nullptr);
 }  // namespace settings

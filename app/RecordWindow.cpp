@@ -1,0 +1,48 @@
+// The 成績 window's place in the main window: its action (F2), the context menus, and opening it.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "app/RecordView.h"
+#include "app/StudyFrm.h"
+
+void TStudyFrm::CreateRecordAction() {
+  actRecord_ = new QAction(QStringLiteral("成績…"), this);
+  actRecord_->setObjectName(QStringLiteral("ActRecord"));
+  // A key of its own in both views; Enter, Space, Tab, the arrows and Esc keep their meaning.
+  actRecord_->setShortcut(QKeySequence(Qt::Key_F2));
+  actRecord_->setShortcutContext(Qt::WindowShortcut);
+  addAction(actRecord_);
+  connect(actRecord_, &QAction::triggered, this, [this] { ShowRecord(); });
+  // The fields keep their own menu (Copy, Select All), with the entry below it.
+  for (platform::TEdit* e : {EdtKAMI, EdtSHIMO, EdtCOUNT, EdtSUC, EdtROUND, EdtINTERVAL}) e->AddMenuAction(actRecord_);
+}
+
+// Right-click on the window, a label or a button.
+void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("RecordMenu"));
+  menu->addAction(actRecord_);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(e->globalPos());
+}
+
+void TStudyFrm::ShowRecord() {
+  if (closed_ || recordView_) return;
+  const auto order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
+  const RecordViewModel model = MakeRecordViewModel(
+      State.Record, order, State.SavePref != 1,
+      [this](record::Order o, int n) { return (o == record::Order::A ? State.UtaStatusA : State.UtaStatusB)[n].Correct == 1; },
+      [this](int n) { return State.UtaStatusA[n].InRange == 1; });
+  const QPointer<QWidget> before = QApplication::focusWidget();
+  const bool wasActive = isActiveWindow();
+  RecordView view(model, this);
+  recordView_ = &view;
+  view.exec();
+  recordView_ = nullptr;
+  if (closed_) return;
+  // Back where it was: Enter then presses what it pressed before.
+  if (wasActive) activateWindow();
+  if (before && before->isVisible() && before->isEnabled()) before->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,234 @@
+// The 成績 record in the real window: how early an answer was asked for, recording off, the
+// reset, and the 成績 window opened by its key and menus, read as a screen reader reads it.
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "app/RecordView.h"
+#include "support/Harness.h"
+
+using record::Order;
+
+class TestRecordWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void kanaSeenAtTheAnswer_data();
+  void kanaSeenAtTheAnswer();
+  void recordingOffLeavesTheRecordAlone();
+  void resetClearsTheRestartKeeps();
+  void windowReadThroughAccessibility();
+  void displayWaitsWhileTheWindowIsOpen();
+  void contextMenus();
+};
+
+namespace {
+
+// A key press that went down at the given tick of the test's clock, delivered with the other
+// waiting events (at the display's next step), as the window system delivers a user's key.
+void PostEnterAt(QWidget* target, uint32_t tick) {
+  auto* press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  press->setTimestamp(tick);
+  QCoreApplication::postEvent(target, press);
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+QByteArray Section(const QByteArray& file, const QByteArray& header) {
+  const int at = file.indexOf(header);
+  if (at < 0) return QByteArray();
+  const int next = file.indexOf("\n[", at + 1);
+  return file.mid(at, next < 0 ? -1 : next + 1 - at);
+}
+
+// The accessible name of every descendant of the interface, depth first.
+void Names(QAccessibleInterface* a, QStringList* out) {
+  for (int i = 0; i < a->childCount(); ++i) {
+    QAccessibleInterface* c = a->child(i);
+    if (!c) continue;
+    *out << c->text(QAccessible::Name);
+    Names(c, out);
+  }
+}
+
+// Runs `inside` once the 成績 window is open, then closes it with Esc as a user does.
+void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries = 100) {
+  QTimer::singleShot(0, [inside, ran, tries] {
+    QWidget* view = QApplication::activeModalWidget();
+    if (!view) {
+      if (tries > 0) WhileRecordOpen(inside, ran, tries - 1);  // not open yet
+      return;
+    }
+    *ran = true;
+    inside(view);
+    QTest::keyClick(view, Qt::Key_Escape);
+  });
+}
+
+}  // namespace
+
+void TestRecordWindow::kanaSeenAtTheAnswer_data() {
+  QTest::addColumn<QString>("when");       // the question's text when the key goes down
+  QTest::addColumn<int>("pressLater");     // the key went down this many ms after that text
+  QTest::addColumn<QByteArray>("value");   // A1 after a correct judgement
+  // Poem 1: あきのたの かりほのいほの とまをあらみ, 18 kana.
+  QTest::newRow("after the whole question") << QString() << 0 << QByteArray("1,1,18,18");
+  QTest::newRow("at the third kana") << QStringLiteral("あきの") << 0 << QByteArray("1,1,3,3");
+  // During the long pause after the blank the key is handled only once か is on screen; the
+  // key's own time says it went down while five kana were shown.
+  QTest::newRow("in the pause after a phrase") << QStringLiteral("あきのたの ") << 300 << QByteArray("1,1,5,5");
+}
+
+void TestRecordWindow::kanaSeenAtTheAnswer() {
+  QFETCH(QString, when);
+  QFETCH(int, pressLater);
+  QFETCH(QByteArray, value);
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(1));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  bool posted = false;
+  kami.onChange = [&](const QString& t) {
+    if (posted || when.isEmpty() || t != when) return;
+    posted = true;
+    const uint32_t at = h.clock.now + uint32_t(pressLater);
+    if (pressLater == 0) {
+      PostEnterAt(f->BtnANSWER, at);
+    } else {
+      // Delivered at the step that shows the next kana, after the pause.
+      kami.onChange = [&, at](const QString& next) {
+        if (next.size() == when.size() + 1) PostEnterAt(f->BtnANSWER, at);
+      };
+    }
+  };
+  h.Press(Qt::Key_Return);  // start: the question runs to its end, the answer inside it if asked
+  if (when.isEmpty()) h.Press(Qt::Key_Return);  // the answer after the whole question
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("わがころもでは つゆにぬれつつ"));
+  h.Click(f->BtnSUC);
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), "[Pivra100.Record]\r\nA1=" + value + "\r\n");
+}
+
+void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
+  Harness h;
+  const QByteArray record = "[Pivra100.Record]\r\nA5=3,2,4,4\r\nb9=1,0\r\n";
+  h.WriteIni(IniWithOnlyPoem(5, {{"SavePref", "0"}}) + record);
+  TStudyFrm* f = h.Open();
+  QCOMPARE(St().Record.At(Order::A, 5).judged, 3);  // loaded all the same, kept as it is
+  const record::Record before = St().Record;
+  h.Press(Qt::Key_Return);
+  h.Click(f->BtnSUC);  // judged, not recorded
+  h.Press(Qt::Key_Return);
+  h.Click(f->BtnFAIL);
+  for (Order o : {Order::A, Order::B})
+    for (int n = 1; n <= 100; ++n) QVERIFY2(St().Record.At(o, n) == before.At(o, n), qPrintable(QString::number(n)));
+  bool ran = false;
+  WhileRecordOpen([](QWidget* view) {
+    QStringList names;
+    Names(QAccessible::queryAccessibleInterface(view), &names);
+    QVERIFY2(names.join('|').contains(QStringLiteral("成績は記録していません")), qPrintable(names.join('|')));
+    QVERIFY(!names.join('|').contains(QStringLiteral("5番")));
+  }, &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+}
+
+void TestRecordWindow::resetClearsTheRestartKeeps() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(30) + "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\n");
+  TStudyFrm* f = h.Open();
+  // The last poem of range 2 judged correct: well done, and the next start begins again.
+  h.Press(Qt::Key_Return);
+  h.Click(f->BtnSUC);
+  h.Press(Qt::Key_Return);
+  QVERIFY(h.MessageTexts().contains(QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　")));
+  QCOMPARE(St().Record.At(Order::A, 12).judged, 2);  // the restart keeps the record
+  QCOMPARE(St().Record.At(Order::A, 30).correct, 1);
+  h.Click(f->BtnSET);
+  h.Click(f->BtnCLEAR);
+  QVERIFY(St().Record.Empty());
+  // Written at once with the defaults: no poem keys are left, other keys stay.
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nOther=kept\r\n"));
+}
+
+// A short drill with an early answer, then the 成績 window opened by its key and its cell for
+// that poem read as a screen reader reads it; Esc closes it and the focus is where it was.
+void TestRecordWindow::windowReadThroughAccessibility() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(87));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (t == QStringLiteral("む")) PostEnterAt(f->BtnANSWER, h.clock.now);
+  };
+  h.Press(Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), f->BtnSUC);  // after an early answer
+  h.Press(Qt::Key_Return);                           // correct: the round is over
+  QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
+  bool ran = false;
+  QString cell;
+  WhileRecordOpen([&](QWidget* view) {
+    QCOMPARE(view->windowTitle(), QStringLiteral("成績"));
+    QStringList names;
+    Names(QAccessible::queryAccessibleInterface(view), &names);
+    for (const QString& n : names)
+      if (n.startsWith(QStringLiteral("87番"))) cell = n;
+  }, &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 1回、正解 1回。"
+                                "見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  // The window system gives the window back its activation after the box has gone.
+  QTRY_COMPARE(QApplication::focusWidget(), f->BtnSTART);
+  h.Press(Qt::Key_Return);  // Enter still starts the next round
+  QCOMPARE(h.MessageTexts().last(), QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　"));
+}
+
+// Opened while a question is being shown, the window holds the display, as the about box
+// does; closed, the display goes on where it stopped.
+void TestRecordWindow::displayWaitsWhileTheWindowIsOpen() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(1));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  bool ran = false;
+  QString during;
+  kami.onChange = [&](const QString& t) {
+    if (t != QStringLiteral("あきの")) return;
+    WhileRecordOpen([&](QWidget*) { during = f->EdtKAMI->text(); }, &ran);
+    QMetaObject::invokeMethod(qApp, [] { Harness::Press(Qt::Key_F2); }, Qt::QueuedConnection);
+  };
+  h.Press(Qt::Key_Return);
+  QVERIFY(ran);
+  QCOMPARE(during, QStringLiteral("あきの"));
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("あきのたの かりほのいほの とまをあらみ"));
+  QTRY_COMPARE(QApplication::focusWidget(), f->BtnANSWER);
+}
+
+void TestRecordWindow::contextMenus() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  auto* action = f->findChild<QAction*>(QStringLiteral("ActRecord"));
+  QVERIFY(action);
+  QCOMPARE(action->text(), QStringLiteral("成績…"));
+  QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F2));
+  for (QWidget* w : {static_cast<QWidget*>(f->Label2), static_cast<QWidget*>(f), static_cast<QWidget*>(f->EdtKAMI)}) {
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &ev);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(menu, qPrintable(w->objectName()));
+    QVERIFY(menu->actions().contains(action));
+    // The fields keep their own entries (Copy, Select All) above it.
+    if (w == f->EdtKAMI) QVERIFY(menu->actions().size() > 2);
+    else QCOMPARE(menu->actions().size(), 1);
+    menu->close();
+  }
+}
+
+QTEST_MAIN(TestRecordWindow)
+#include "test_record_window.moc"
