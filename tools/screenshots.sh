@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README, taken from the real program on a private Xvfb: the
 # drill view with a question, its answer, the meaning lines and the author line, and the
-# settings view. Run by `make screenshots` (the build's `screenshots` target), which writes
-# docs/screenshot-drill.png and docs/screenshot-settings.png.
+# settings view, and the 成績 window of a learner part of the way through. Run by `make screenshots` (the build's `screenshots` target), which writes
+# docs/screenshot-drill.png, docs/screenshot-settings.png and docs/screenshot-record.png.
 #
 # Environment (set by the target): PIVRA_EXE, E2E_CLOSE, E2E_XSHOT, PIVRA_ARTIFACTS, and
 # PIVRA_SCREENSHOTS, the folder that receives the pictures.
@@ -11,6 +11,20 @@ e2e_init screenshots
 [[ -n "${PIVRA_SCREENSHOTS:-}" ]] || fail "PIVRA_SCREENSHOTS does not name the folder for the pictures"
 mkdir -p "$PIVRA_SCREENSHOTS"
 start_xvfb
+
+# A learner some rounds in: poems 1-40 and a few more known, most of them early.
+correct=()
+for n in $(seq 1 40) 44 52 57 61 70 77 87 99; do correct+=("A$n=1"); done
+write_ini Round=6 "${correct[@]}"
+{
+  printf '[Pivra100.Record]\r\n'
+  for n in $(seq 1 40) 44 52 57 61 70 77 87 99; do
+    kana=$(( (n * 7) % 9 + 1 ))
+    printf 'A%d=%d,1,%d,%d\r\n' "$n" $(( n % 3 + 1 )) "$kana" "$kana"
+  done
+  for n in 41 42 43 45 46 47 48 49 50; do printf 'A%d=2,0\r\n' "$n"; done
+} >>"$INI"
+
 start_program
 find_main_window
 
@@ -27,7 +41,18 @@ settings="$E2E_DIR/settings.png"
 xshot grab "$MAIN_WID" "$settings" || fail "cannot grab the settings view"
 cmp -s "$drill" "$settings" && fail "the settings view looks like the drill view"
 
+snapshot
+click "$MAIN_WID" 492 190  # Cancel (5,101 on the window + 450,76 + 75x26)
+wait_changed "a click on Cancel did not close the settings"
+press "$MAIN_WID" F2
+record_wid=$(wait_window "成績" "成績 window")
+xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the 成績 window never settled"
+record="$E2E_DIR/record.png"
+xshot grab "$record_wid" "$record" || fail "cannot grab the 成績 window"
+press "$record_wid" Escape
+
 close_window
 cp "$drill" "$PIVRA_SCREENSHOTS/screenshot-drill.png"
 cp "$settings" "$PIVRA_SCREENSHOTS/screenshot-settings.png"
-log "pictures: $PIVRA_SCREENSHOTS/screenshot-drill.png $PIVRA_SCREENSHOTS/screenshot-settings.png"
+cp "$record" "$PIVRA_SCREENSHOTS/screenshot-record.png"
+log "pictures: $PIVRA_SCREENSHOTS/screenshot-{drill,settings,record}.png"
