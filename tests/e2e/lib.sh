@@ -257,7 +257,8 @@ expected_keys() {
   for n in {1..100}; do printf 'B%d\n' "$n"; done
 }
 
-# The whole file: the section, every key once in order with a value, CR LF line ends.
+# The whole file: the section, every key once in order with a value, CR LF line ends; after it
+# at most the 成績 section, one "A<n>=" or "B<n>=" key a line.
 check_ini_layout() {
   [[ -f "$INI" ]] || fail "no settings file was written"
   local tail_bytes
@@ -265,7 +266,15 @@ check_ini_layout() {
   [[ "$tail_bytes" == '\r\n' ]] || fail "the settings file does not end with CR LF"
   local -a lines
   mapfile -t lines <"$INI"
-  [[ "${#lines[@]}" -eq 211 ]] || fail "the settings file has ${#lines[@]} lines, not 211"
+  local count=${#lines[@]} r
+  if ((count > 211)); then
+    [[ "${lines[211]}" == $'[Pivra100.Record]\r' ]] || fail "line 212 is '${lines[211]%$'\r'}', not [Pivra100.Record]"
+    for ((r = 212; r < count; r++)); do
+      [[ "${lines[r]}" =~ ^[AB][1-9][0-9]*=[0-9,]+$'\r'$ ]] || fail "line $((r + 1)) is '${lines[r]%$'\r'}', not a record"
+    done
+    count=211
+  fi
+  [[ "$count" -eq 211 ]] || fail "the settings file has $count lines, not 211"
   [[ "${lines[0]}" == $'[Pivra100]\r' ]] || fail "first line is '${lines[0]%$'\r'}', not [Pivra100] + CR"
   local i=1 key line
   while read -r key; do
@@ -276,7 +285,9 @@ check_ini_layout() {
   done < <(expected_keys)
 }
 
-ini_value() { sed -n "s/^$1=\\(.*\\)\\r\$/\\1/p" "$INI"; }
+# The value of a key of the program's section, or of the 成績 section.
+ini_value() { sed -n '/^\[Pivra100\]\r$/,/^\[/p' "$INI" | sed -n "s/^$1=\\(.*\\)\\r\$/\\1/p"; }
+record_value() { sed -n '/^\[Pivra100\.Record\]\r$/,/^\[Pivra100\]/p' "$INI" | sed -n "s/^$1=\\(.*\\)\\r\$/\\1/p"; }
 
 # expect_values KEY=VALUE...
 expect_values() {

@@ -30,6 +30,8 @@ check_ini_layout
 args=(Round=2 Uta1=1 Uta2=0 Uta3=0 Uta4=0 Interval=10)
 for n in {1..25}; do args+=("A$n=1"); done
 expect_values "${args[@]}"
+# 成績: poem 7 judged once, correct, its answer asked for after all 17 kana of the question.
+[[ "$(record_value A7)" == "1,1,17,17" ]] || fail "the record of poem 7 is '$(record_value A7)', not 1,1,17,17"
 
 log "second start on the same file"
 start_program
@@ -46,5 +48,7 @@ check_ini_layout
 args=(Round=1)
 for n in {1..100}; do args+=("A$n=0"); done
 expect_values "${args[@]}"
+# The restart clears the results, not the record.
+[[ "$(record_value A7)" == "1,1,17,17" ]] || fail "the restart changed the record of poem 7"
 expect_quiet
 log "passed"
