@@ -2,6 +2,7 @@
 # make run      install what is missing, build, start the program
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
+# make format   apply the code style (.clang-format); make test checks it
 # make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
 
@@ -15,7 +16,7 @@ JOBS       ?= $(shell nproc)
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
 
-.PHONY: deps run test build bench screenshots install unit sanitize fuzz clean
+.PHONY: deps run test build bench screenshots install unit sanitize fuzz format format-check clean
 
 deps:
 	@tools/install-deps.sh $(DEPS)
@@ -37,10 +38,19 @@ sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^(e2e|fuzz)'
 
+# The sources keep the style of .clang-format; `make format` applies it.
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES) || { echo "make format-check: run 'make format'" >&2; exit 1; }
+
 fuzz:
 	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD)
 
-test: deps unit sanitize fuzz
+test: deps format-check unit sanitize fuzz
 
 bench: deps build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

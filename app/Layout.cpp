@@ -82,8 +82,8 @@ void TStudyFrm::CreateControls() {
   }
   ImgICON = Place(new TImage(this), "ImgICON", 510, 5, 32, 32, texts::IconHint());
   ImgICON->setPixmap(QPixmap::fromImage(ProgramIcon()));
-  LblPgTitle = MakeLabel(this, "LblPgTitle", QStringLiteral("ピヴラ   Pivra120   ver.1.2    (2006/08/01)"), 126, 18,
-                         260, 12);
+  LblPgTitle =
+      MakeLabel(this, "LblPgTitle", QStringLiteral("ピヴラ   Pivra120   ver.1.2    (2006/08/01)"), 126, 18, 260, 12);
   LblPgTitle->hide();
   LblCopyright = MakeLabel(this, "LblCopyright", texts::MakersNotice(), 160, 46, 206, 12);
   LblCopyright->hide();
@@ -152,7 +152,8 @@ void TStudyFrm::CreateControls() {
                         QStringLiteral("全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）"), false);
   CbSavePref = MakeCheck(PnlConfig, "CbSavePref", QStringLiteral("正解結果を記録する"), 150, 38, 153, 18,
                          QStringLiteral("正解・不正解を設定ファイルに保存します"));
-  BtnOK = MakeButton(PnlConfig, "BtnOK", QStringLiteral("OK"), 450, 38, 75, 26, QStringLiteral("設定を保存します"), false);
+  BtnOK =
+      MakeButton(PnlConfig, "BtnOK", QStringLiteral("OK"), 450, 38, 75, 26, QStringLiteral("設定を保存します"), false);
   BtnCANCEL = MakeButton(PnlConfig, "BtnCANCEL", QStringLiteral("Cancel"), 450, 76, 75, 26,
                          QStringLiteral("設定を保存しません"), false);
   CbDispImi = MakeCheck(PnlConfig, "CbDispImi", QStringLiteral("歌の意味を表示する"), 150, 59, 153, 17,
@@ -173,15 +174,15 @@ void TStudyFrm::CreateControls() {
   Lblimi2 = MakeLabel(Pnlimi, "Lblimi2", QString(), 6, 22, 4, 12);
 
   // Labels and the image are painted by their parent, beneath every windowed control.
-  const std::array<QWidget*, 10> painted{Label1, Label4, Label2, Label3, LblYOMIBITO, ImgICON,
-                                          LblPgTitle, LblCopyright, LblYomijun, LblOnInit};
+  const std::array<QWidget*, 10> painted{Label1,  Label4,     Label2,       Label3,     LblYOMIBITO,
+                                         ImgICON, LblPgTitle, LblCopyright, LblYomijun, LblOnInit};
   for (auto it = painted.rbegin(); it != painted.rend(); ++it) (*it)->lower();
 
   // Tab order, depth first through the panels.
-  tabChain_ = {BtnSTART,   BtnANSWER,    BtnSUC,    BtnFAIL,     EdtSHIMO, EdtKAMI,   BtnQUIT,
-               EdtCOUNT,   EdtSUC,       EdtROUND,  BtnSET,      TrackBar1, EdtINTERVAL, CbUta1,
-               CbUta2,     CbUta3,       CbUta4,    BtnCLEAR,    CbSavePref, BtnOK,    BtnCANCEL,
-               CbDispImi,  CbDispAuthor, RadioButton1, RadioButton2};
+  tabChain_ = {BtnSTART,  BtnANSWER,    BtnSUC,       BtnFAIL,     EdtSHIMO,   EdtKAMI,     BtnQUIT,
+               EdtCOUNT,  EdtSUC,       EdtROUND,     BtnSET,      TrackBar1,  EdtINTERVAL, CbUta1,
+               CbUta2,    CbUta3,       CbUta4,       BtnCLEAR,    CbSavePref, BtnOK,       BtnCANCEL,
+               CbDispImi, CbDispAuthor, RadioButton1, RadioButton2};
   for (size_t i = 1; i < tabChain_.size(); ++i) QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
   SetAccessibleTexts();
 }

@@ -1,6 +1,6 @@
 // Creation and close handlers.
-#include "app/StudyFrm.h"
 #include "app/RecordView.h"
+#include "app/StudyFrm.h"
 #include "drill/Progress.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"

@@ -30,9 +30,12 @@ CellState StateOf(const RecordCellModel& c) {
 // The symbol says what the colour says, so the grid reads without colour too.
 QString Symbol(CellState s) {
   switch (s) {
-    case CellState::Correct: return QStringLiteral("済");
-    case CellState::Outside: return QStringLiteral("外");
-    case CellState::NotYet: break;
+    case CellState::Correct:
+      return QStringLiteral("済");
+    case CellState::Outside:
+      return QStringLiteral("外");
+    case CellState::NotYet:
+      break;
   }
   return QStringLiteral("未");
 }
@@ -48,9 +51,12 @@ QColor Blend(const QColor& a, const QColor& b, double t) {
 QColor Background(CellState s, const QPalette& pal) {
   const QColor base = pal.color(QPalette::Base);
   switch (s) {
-    case CellState::Correct: return Blend(base, QColor(0x2e, 0xa0, 0x43), 0.45);
-    case CellState::Outside: return Blend(pal.color(QPalette::Window), pal.color(QPalette::Mid), 0.5);
-    case CellState::NotYet: break;
+    case CellState::Correct:
+      return Blend(base, QColor(0x2e, 0xa0, 0x43), 0.45);
+    case CellState::Outside:
+      return Blend(pal.color(QPalette::Window), pal.color(QPalette::Mid), 0.5);
+    case CellState::NotYet:
+      break;
   }
   return base;
 }
@@ -82,7 +88,8 @@ class RecordCellWidget : public QWidget {
   QSize sizeHint() const override {
     const QFontMetrics fm = fontMetrics();
     const int pad = Padding();
-    const int w = std::max(fm.horizontalAdvance(QStringLiteral("100")), fm.horizontalAdvance(QStringLiteral("済") + kEarlyMark));
+    const int w =
+        std::max(fm.horizontalAdvance(QStringLiteral("100")), fm.horizontalAdvance(QStringLiteral("済") + kEarlyMark));
     return QSize(w + 2 * pad, 2 * fm.height() + 2 * pad);
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -109,7 +116,8 @@ class RecordCellWidget : public QWidget {
     const QRect top(r.left(), r.top() + pad, r.width(), fm.height());
     const QRect bottom(r.left(), top.bottom() + 1, r.width(), fm.height());
     p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(poem_));
-    p.drawText(bottom, Qt::AlignHCenter | Qt::AlignVCenter, Symbol(state) + (model_.WithinKimariji() ? kEarlyMark : QString()));
+    p.drawText(bottom, Qt::AlignHCenter | Qt::AlignVCenter,
+               Symbol(state) + (model_.WithinKimariji() ? kEarlyMark : QString()));
   }
 
   void keyPressEvent(QKeyEvent* e) override {
@@ -184,9 +192,15 @@ QString RecordView::CellText(const RecordCellModel& c) {
   lines << QStringLiteral("%1番「%2」%3").arg(c.poem).arg(c.firstPhrase, c.poet);
   QString state;
   switch (StateOf(c)) {
-    case CellState::Correct: state = QStringLiteral("正解済み"); break;
-    case CellState::NotYet: state = QStringLiteral("まだ正解していません"); break;
-    case CellState::Outside: state = c.correctFlag ? QStringLiteral("出題範囲外（正解済み）") : QStringLiteral("出題範囲外"); break;
+    case CellState::Correct:
+      state = QStringLiteral("正解済み");
+      break;
+    case CellState::NotYet:
+      state = QStringLiteral("まだ正解していません");
+      break;
+    case CellState::Outside:
+      state = c.correctFlag ? QStringLiteral("出題範囲外（正解済み）") : QStringLiteral("出題範囲外");
+      break;
   }
   if (c.WithinKimariji()) state += QStringLiteral("・決まり字で取れた");
   lines << state;
@@ -206,7 +220,8 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   auto* outer = new QVBoxLayout(this);
 
   if (model_.recordingOff) {
-    auto* off = new QLabel(QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。"), this);
+    auto* off =
+        new QLabel(QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。"), this);
     off->setWordWrap(true);
     off->setObjectName(QStringLiteral("recordingOff"));
     outer->addWidget(off);
@@ -228,7 +243,8 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
     for (int n = 1; n <= kPoemCount; ++n) {
-      auto* cell = new RecordCellWidget(n, [this](int poem, int key) { MoveFocus(poem, key); }, this);
+      auto* cell = new RecordCellWidget(
+          n, [this](int poem, int key) { MoveFocus(poem, key); }, this);
       cell->setObjectName(QStringLiteral("cell%1").arg(n));
       cells_[n] = cell;
       grid->addWidget(cell, (n - 1) / kGridSide, (n - 1) % kGridSide);
@@ -252,8 +268,10 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   outer->addWidget(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
-  if (cells_[1]) cells_[1]->setFocus();
-  else close->setFocus();
+  if (cells_[1])
+    cells_[1]->setFocus();
+  else
+    close->setFocus();
 }
 
 RecordView::~RecordView() = default;
@@ -286,13 +304,26 @@ void RecordView::MoveFocus(int poem, int key) {
   const int row = (poem - 1) / kGridSide, col = (poem - 1) % kGridSide;
   int target = poem;
   switch (key) {
-    case Qt::Key_Left: target = col > 0 ? poem - 1 : poem; break;
-    case Qt::Key_Right: target = col < kGridSide - 1 ? poem + 1 : poem; break;
-    case Qt::Key_Up: target = row > 0 ? poem - kGridSide : poem; break;
-    case Qt::Key_Down: target = row < kGridSide - 1 ? poem + kGridSide : poem; break;
-    case Qt::Key_Home: target = row * kGridSide + 1; break;
-    case Qt::Key_End: target = row * kGridSide + kGridSide; break;
-    default: break;
+    case Qt::Key_Left:
+      target = col > 0 ? poem - 1 : poem;
+      break;
+    case Qt::Key_Right:
+      target = col < kGridSide - 1 ? poem + 1 : poem;
+      break;
+    case Qt::Key_Up:
+      target = row > 0 ? poem - kGridSide : poem;
+      break;
+    case Qt::Key_Down:
+      target = row < kGridSide - 1 ? poem + kGridSide : poem;
+      break;
+    case Qt::Key_Home:
+      target = row * kGridSide + 1;
+      break;
+    case Qt::Key_End:
+      target = row * kGridSide + kGridSide;
+      break;
+    default:
+      break;
   }
   if (key == 0) {
     // The focused cell is the grid's one tab stop.

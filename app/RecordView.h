@@ -13,15 +13,15 @@ class QRadioButton;
 class QGridLayout;
 
 struct RecordCellModel {
-  int poem = 0;            // 1..100
-  QString firstPhrase;     // first phrase of the verse asked first in this order
+  int poem = 0;         // 1..100
+  QString firstPhrase;  // first phrase of the verse asked first in this order
   QString poet;
   int judged = 0;
   int correct = 0;
-  int lastKana = 0;        // meaningful only while correct > 0
+  int lastKana = 0;  // meaningful only while correct > 0
   int fewestKana = 0;
   int kimarijiLength = 0;
-  QString kimarijiText;    // "む", "あさぼらけあ"
+  QString kimarijiText;      // "む", "あさぼらけあ"
   bool correctFlag = false;  // Correct in this order's status table
   bool inRange = true;
   // Answered right with no more kana on screen than its 決まり字.
@@ -29,7 +29,7 @@ struct RecordCellModel {
 };
 
 struct RecordViewModel {
-  bool recordingOff = false;              // the view then shows no record at all
+  bool recordingOff = false;               // the view then shows no record at all
   record::Order order = record::Order::A;  // the reading order in use, shown first
   std::array<RecordCellModel, 101> a{};    // index 1..100, upper verse first
   std::array<RecordCellModel, 101> b{};    // lower verse first

@@ -33,7 +33,9 @@ void TStudyFrm::ShowRecord() {
   const auto order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
   const RecordViewModel model = MakeRecordViewModel(
       State.Record, order, State.SavePref != 1,
-      [this](record::Order o, int n) { return (o == record::Order::A ? State.UtaStatusA : State.UtaStatusB)[n].Correct == 1; },
+      [this](record::Order o, int n) {
+        return (o == record::Order::A ? State.UtaStatusA : State.UtaStatusB)[n].Correct == 1;
+      },
       [this](int n) { return State.UtaStatusA[n].InRange == 1; });
   const QPointer<QWidget> before = QApplication::focusWidget();
   const bool wasActive = isActiveWindow();

@@ -1,8 +1,8 @@
 #pragma once
 // The program's one window. All of the program's logic lives in its methods; they are
 // defined across app/, data/, drill/ and settings/, one subsystem per file.
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -158,7 +158,7 @@ class TStudyFrm : public QWidget {
   QPointer<RecordView> recordView_;       // the open 成績 window
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
-  unsigned cardEpoch_ = 0;  // bumped whenever a new card or the end of a round takes the fields
+  unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields
   bool closed_ = false;
   bool endingSession_ = false;
   bool centred_ = false;

@@ -17,7 +17,7 @@ void TStudyFrm::BindEvents() {
 }
 
 std::array<QWidget*, 16> TStudyFrm::DrillControls() const {
-  return {BtnSTART, EdtROUND, Label2,      Label3,    EdtCOUNT, EdtSUC, EdtKAMI, EdtSHIMO,
+  return {BtnSTART, EdtROUND,    Label2,    Label3, EdtCOUNT, EdtSUC, EdtKAMI, EdtSHIMO,
           Pnlimi,   LblYOMIBITO, BtnANSWER, BtnSUC, BtnFAIL,  BtnSET, BtnQUIT, LblYomijun};
 }
 

@@ -1,8 +1,9 @@
 // Pivra: a drill for the one hundred poems of the karuta game.
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/StudyFrm.h"
 #include "data/Karuta.h"
@@ -22,9 +23,10 @@ void SaveOnAbruptExit() {
 }
 
 void NoDisplay() {
-  std::fputs("Pivra120: no display available: start it from a graphical desktop session "
-             "(DISPLAY or WAYLAND_DISPLAY is not set or cannot be opened)\n",
-             stderr);
+  std::fputs(
+      "Pivra120: no display available: start it from a graphical desktop session "
+      "(DISPLAY or WAYLAND_DISPLAY is not set or cannot be opened)\n",
+      stderr);
   std::fflush(stderr);
   _exit(1);
 }
@@ -44,8 +46,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& ctx, const QStrin
 
 int main(int argc, char** argv) {
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
-  if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    NoDisplay();
+  if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) NoDisplay();
   qInstallMessageHandler(StartupMessages);
 
   // The program takes no command-line arguments, and passes none on: Qt would otherwise honour

@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
   results.push_back(RunPace(form, 50, trials50, rng));
 
   std::printf("### Input latency during a question display\n\n");
-  std::printf("From a Return key queued for the focused answer button at a random moment of the question\n"
-              "display to the button's handler. Events are handled between the steps of the walk: every\n"
-              "Interval, but only 4 x Interval after a phrase-break blank.\n\n");
+  std::printf(
+      "From a Return key queued for the focused answer button at a random moment of the question\n"
+      "display to the button's handler. Events are handled between the steps of the walk: every\n"
+      "Interval, but only 4 x Interval after a phrase-break blank.\n\n");
   std::printf("| Interval | keys | median | p90 | max | min | > Interval | keys after the display |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const PaceLatency& r : results) {
@@ -140,8 +141,7 @@ int main(int argc, char** argv) {
     const std::string target = "<= longest step + 5 ms (4 x Interval + 5 = " + bench::Fmt(bound, 0) + " ms)";
     bench::Summary("Key latency median / p90" + at, bench::Fmt(s.median, 1) + " / " + bench::Fmt(s.p90, 1) + " ms",
                    "(~Interval)", "-");
-    bench::Summary("Key latency max" + at, bench::Fmt(s.max, 1) + " ms", target,
-                   bench::Verdict(s.max, bound, "ms", 1));
+    bench::Summary("Key latency max" + at, bench::Fmt(s.max, 1) + " ms", target, bench::Verdict(s.max, bound, "ms", 1));
   }
   return 0;
 }

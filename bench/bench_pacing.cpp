@@ -50,8 +50,7 @@ struct PaceResult {
 // The poems in a fixed, spread-out order, so every run shows the same verses.
 int PoemAt(int i) { return (i * 37) % kPoemCount + 1; }
 
-PaceResult RunPace(TStudyFrm* form, int interval, platform::Clock* clock, const char* clockName,
-                   size_t minLandings) {
+PaceResult RunPace(TStudyFrm* form, int interval, platform::Clock* clock, const char* clockName, size_t minLandings) {
   PaceResult r;
   r.interval = interval;
   r.clockName = clockName;
@@ -61,8 +60,9 @@ PaceResult RunPace(TStudyFrm* form, int interval, platform::Clock* clock, const 
   std::vector<Change> changes;
   changes.reserve(64);
   QObject guard;
-  QObject::connect(form->EdtKAMI, &QLineEdit::textChanged, &guard,
-                   [&changes](const QString& t) { changes.push_back({bench::NowNs(), t}); });
+  QObject::connect(form->EdtKAMI, &QLineEdit::textChanged, &guard, [&changes](const QString& t) {
+    changes.push_back({bench::NowNs(), t});
+  });
 
   const double cpu0 = bench::CpuSeconds();
   const int64_t wall0 = bench::NowNs();
@@ -122,26 +122,29 @@ int main(int argc, char** argv) {
   }
 
   std::printf("### Pacing of the question display\n\n");
-  std::printf("Error = measured gap between two landings in the question field minus the scheduled gap\n"
-              "(Interval; 4 x Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
-              "tick, read just after the previous landing, is strictly past Interval, so about 1 ms of every\n"
-              "gap is inherent.\n\n");
-  std::printf("Both clocks show the same verses in the same order; the busy-polling one only the first\n"
-              "few, to keep the run short.\n\n");
-  std::printf("Lateness = landing time minus the millisecond boundary at which the wait could first end\n"
-              "(the error without that rounding: wake-up and drawing delay).\n\n");
-  std::printf("| Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
-              "| CPU / wall |\n");
+  std::printf(
+      "Error = measured gap between two landings in the question field minus the scheduled gap\n"
+      "(Interval; 4 x Interval after a phrase-break blank). The wait ends once the whole-millisecond\n"
+      "tick, read just after the previous landing, is strictly past Interval, so about 1 ms of every\n"
+      "gap is inherent.\n\n");
+  std::printf(
+      "Both clocks show the same verses in the same order; the busy-polling one only the first\n"
+      "few, to keep the run short.\n\n");
+  std::printf(
+      "Lateness = landing time minus the millisecond boundary at which the wait could first end\n"
+      "(the error without that rounding: wake-up and drawing delay).\n\n");
+  std::printf(
+      "| Interval | clock | verses | landings | error median / p99 / max / min | lateness median / p99 / max "
+      "| CPU / wall |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|\n");
   for (const PaceResult& r : results) {
     const bench::Stats s = bench::Summarize(r.errorsMs);
     const bench::Stats l = bench::Summarize(r.latenessMs);
     std::printf("| %d ms | %s | %d | %zu | %s / %s / %s / %s ms | %s / %s / %s ms | %s %% (%s s of %s s) |\n",
-                r.interval, r.clockName.c_str(), r.verses, s.n, bench::Fmt(s.median).c_str(),
-                bench::Fmt(s.p99).c_str(), bench::Fmt(s.max).c_str(), bench::Fmt(s.min).c_str(),
-                bench::Fmt(l.median).c_str(), bench::Fmt(l.p99).c_str(), bench::Fmt(l.max).c_str(),
-                bench::Fmt(100 * r.cpuS / r.wallS, 1).c_str(), bench::Fmt(r.cpuS).c_str(),
-                bench::Fmt(r.wallS, 1).c_str());
+                r.interval, r.clockName.c_str(), r.verses, s.n, bench::Fmt(s.median).c_str(), bench::Fmt(s.p99).c_str(),
+                bench::Fmt(s.max).c_str(), bench::Fmt(s.min).c_str(), bench::Fmt(l.median).c_str(),
+                bench::Fmt(l.p99).c_str(), bench::Fmt(l.max).c_str(), bench::Fmt(100 * r.cpuS / r.wallS, 1).c_str(),
+                bench::Fmt(r.cpuS).c_str(), bench::Fmt(r.wallS, 1).c_str());
   }
   std::printf("\n");
 
@@ -150,7 +153,8 @@ int main(int argc, char** argv) {
     const std::string at = " @" + std::to_string(r.interval) + " ms";
     const double share = 100 * r.cpuS / r.wallS;
     if (r.clockName.rfind("system", 0) == 0) {
-      bench::Summary("Pacing median error" + at, bench::Fmt(s.median) + " ms", "<= 1 ms", bench::Verdict(s.median, 1, "ms"));
+      bench::Summary("Pacing median error" + at, bench::Fmt(s.median) + " ms", "<= 1 ms",
+                     bench::Verdict(s.median, 1, "ms"));
       bench::Summary("Pacing p99 error" + at, bench::Fmt(s.p99) + " ms", "<= 3 ms", bench::Verdict(s.p99, 3, "ms"));
       bench::Summary("Pacing max error" + at, bench::Fmt(s.max) + " ms", "-", "-");
       const bench::Stats l = bench::Summarize(r.latenessMs);

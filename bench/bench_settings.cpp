@@ -81,14 +81,16 @@ std::string MakeFile(size_t bytes) {
   out += "[Pivra100]\r\n";
   const size_t inside = bytes / 4;
   const size_t start = out.size();
-  std::vector<std::string> ours = {"SavePref=1", "Interval=120", "Round=3", "Uta1=1", "Uta2=1", "Uta3=0", "Uta4=1",
-                                   "Imi=1",      "Sakusha=1",    "Yomijun=1"};
+  std::vector<std::string> ours = {"SavePref=1", "Interval=120", "Round=3", "Uta1=1",    "Uta2=1",
+                                   "Uta3=0",     "Uta4=1",       "Imi=1",   "Sakusha=1", "Yomijun=1"};
   for (char t : {'A', 'B'})
     for (int k = 1; k <= 100; ++k) ours.push_back(t + std::to_string(k) + "=" + std::to_string(k % 3 == 0));
   size_t next = 0;
   while (out.size() - start < inside || next < ours.size()) {
-    if (next < ours.size() && (n % 5 == 0 || out.size() - start >= inside)) out += ours[next++] + "\r\n";
-    else AddLine(&out, &seed, "Note" + std::to_string(n) + "=");
+    if (next < ours.size() && (n % 5 == 0 || out.size() - start >= inside))
+      out += ours[next++] + "\r\n";
+    else
+      AddLine(&out, &seed, "Note" + std::to_string(n) + "=");
     ++n;
   }
   foreign(bytes);
@@ -113,8 +115,8 @@ Result Measure(size_t bytes) {
   {
     const std::string content = MakeFile(bytes);
     QFile f(settings::SettingsFilePath());
-    if (!f.open(QIODevice::WriteOnly) || f.write(content.data(), static_cast<qint64>(content.size())) !=
-                                             static_cast<qint64>(content.size())) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
       std::fprintf(stderr, "bench_settings: cannot write the file\n");
       std::exit(1);
     }
@@ -160,13 +162,16 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("### Opening and closing with a big settings file\n\n");
-  std::printf("Window created with the file loaded (open) and window closed with the whole file saved,\n"
-              "fsync included (close); peak memory is the growth of the resident set's high-water mark\n"
-              "during the step. Lines of 10-80 bytes; a quarter of the file are unknown keys in the\n"
-              "program's section. Median of %d runs, each in a fresh process. In brackets the processor time\n"
-              "(user and system) of the step: on a shared machine the time taken can be much longer.\n\n", runs);
-  std::printf("| file | open (processor time) | close (processor time) | peak memory, open | peak memory, close |\n"
-              "|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "Window created with the file loaded (open) and window closed with the whole file saved,\n"
+      "fsync included (close); peak memory is the growth of the resident set's high-water mark\n"
+      "during the step. Lines of 10-80 bytes; a quarter of the file are unknown keys in the\n"
+      "program's section. Median of %d runs, each in a fresh process. In brackets the processor time\n"
+      "(user and system) of the step: on a shared machine the time taken can be much longer.\n\n",
+      runs);
+  std::printf(
+      "| file | open (processor time) | close (processor time) | peak memory, open | peak memory, close |\n"
+      "|---:|---:|---:|---:|---:|\n");
   std::vector<std::string> summary;
   for (int mb : sizes) {
     std::vector<double> opens, closes, openCpu, closeCpu, openPeak, closePeak;
@@ -214,8 +219,8 @@ int main(int argc, char** argv) {
                      bench::Fmt(c.median / 1000, 2) + " s (" + bench::Fmt(cc.median / 1000, 2) + " s)", "< 2 s",
                      bench::Verdict(c.median / 1000, 2.0, "s"));
       const double peak = std::max(op.median, cp.median);
-      bench::Summary("Peak memory added, 100 MB settings file", bench::Fmt(peak, 0) + " MB (" +
-                     bench::Fmt(peak / fileMb, 2) + "x)", "< 3x the file",
+      bench::Summary("Peak memory added, 100 MB settings file",
+                     bench::Fmt(peak, 0) + " MB (" + bench::Fmt(peak / fileMb, 2) + "x)", "< 3x the file",
                      bench::Verdict(peak / fileMb, 3.0, "x the file"));
     }
   }

@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
 
   const bench::Stats show = bench::Summarize(toShow), paint = bench::Summarize(toPaint), mem = bench::Summarize(rss);
   std::printf("### Start-up (%s platform, %d runs)\n\n", label.c_str(), runs);
-  std::printf("From just before fork() of a new process to the window's first Show event and first paint;\n"
-              "peak resident memory of the whole process (ru_maxrss).\n\n");
+  std::printf(
+      "From just before fork() of a new process to the window's first Show event and first paint;\n"
+      "peak resident memory of the whole process (ru_maxrss).\n\n");
   std::printf("| measure | median | min | max |\n|---|---:|---:|---:|\n");
   std::printf("| to first Show | %s ms | %s ms | %s ms |\n", bench::Fmt(show.median, 1).c_str(),
               bench::Fmt(show.min, 1).c_str(), bench::Fmt(show.max, 1).c_str());

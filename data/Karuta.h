@@ -6,13 +6,13 @@
 #include "data/ShortString.h"
 
 struct TKaruta {
-  ShortString<40> Kami;      // upper verse, hiragana, phrases joined by single blanks
-  ShortString<40> Shimo;     // lower verse
-  ShortString<40> Sakusha;   // poet
-  ShortString<255> Imi1;     // paraphrase, first line
-  ShortString<255> Imi2;     // paraphrase, second line (may be empty)
-  ShortString<20> Shutten;   // anthology・book
-  ShortString<1> Betsu;      // "H" lady, "B" monk, empty otherwise
+  ShortString<40> Kami;     // upper verse, hiragana, phrases joined by single blanks
+  ShortString<40> Shimo;    // lower verse
+  ShortString<40> Sakusha;  // poet
+  ShortString<255> Imi1;    // paraphrase, first line
+  ShortString<255> Imi2;    // paraphrase, second line (may be empty)
+  ShortString<20> Shutten;  // anthology・book
+  ShortString<1> Betsu;     // "H" lady, "B" monk, empty otherwise
 };
 
 // Indexed by poem number 1..100; index 0 is unused.

@@ -60,20 +60,38 @@ std::u32string Sound(const std::string& verseUtf8) {
   std::u32string s = written;
   for (size_t i = 0; i < s.size(); ++i) {
     switch (s[i]) {
-      case U'を': s[i] = U'お'; break;
-      case U'ゐ': s[i] = U'い'; break;
-      case U'ゑ': s[i] = U'え'; break;
-      default: break;
+      case U'を':
+        s[i] = U'お';
+        break;
+      case U'ゐ':
+        s[i] = U'い';
+        break;
+      case U'ゑ':
+        s[i] = U'え';
+        break;
+      default:
+        break;
     }
     // The h-row inside a word is read as the w-row or a bare vowel.
     if (i > 0) {
       switch (s[i]) {
-        case U'は': s[i] = U'わ'; break;
-        case U'ひ': s[i] = U'い'; break;
-        case U'ふ': s[i] = U'う'; break;
-        case U'へ': s[i] = U'え'; break;
-        case U'ほ': s[i] = U'お'; break;
-        default: break;
+        case U'は':
+          s[i] = U'わ';
+          break;
+        case U'ひ':
+          s[i] = U'い';
+          break;
+        case U'ふ':
+          s[i] = U'う';
+          break;
+        case U'へ':
+          s[i] = U'え';
+          break;
+        case U'ほ':
+          s[i] = U'お';
+          break;
+        default:
+          break;
       }
     }
   }

@@ -4,6 +4,8 @@
 // ("H" a lady, "B" a monk). The paraphrases are this program's own.
 #include "data/Karuta.h"
 
+// One record a block, its fields in a fixed order: kept as written, not reflowed.
+// clang-format off
 const PoemSource kPoemSources[kPoemCount] = {
     /*   1 */ {"あきのたの かりほのいほの とまをあらみ", "わがころもでは つゆにぬれつつ", "天智天皇",
                "秋の田のほとりに建てた仮小屋は、屋根の苫の編み目が粗いので、",
@@ -406,3 +408,4 @@ const PoemSource kPoemSources[kPoemCount] = {
                "いくら偲んでも偲びきれないのは、皇室が栄えていた昔の御代であることよ。",
                "続後撰集・雑下", ""},
 };
+// clang-format on

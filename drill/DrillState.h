@@ -6,7 +6,7 @@
 #include "data/Counts.h"
 #include "drill/Record.h"
 
-constexpr int kRangeCount = 4;          // the quarters 1-25, 26-50, 51-75, 76-100
+constexpr int kRangeCount = 4;  // the quarters 1-25, 26-50, 51-75, 76-100
 constexpr int kRangeSize = kPoemCount / kRangeCount;
 constexpr int32_t kRoundLimit = kRoundCount;  // the start button refuses after this round
 constexpr int32_t kDefaultInterval = 150;     // milliseconds per character
@@ -37,10 +37,10 @@ struct TDrillState {
   TUtaStatus UtaStatusB[kPoemCount + 1];
 
   // Settings. Flags are bytes holding 0 or 1, as the settings file stores them.
-  uint8_t SavePref = 1;     // keep the round counter and the results across runs
-  uint8_t DispImi = 1;      // show the two meaning lines after the answer
-  uint8_t DispSakusha = 1;  // show the author line after the answer
-  uint8_t Yomijun = 1;      // reading order: 1 upper verse first, anything else lower verse first
+  uint8_t SavePref = 1;                 // keep the round counter and the results across runs
+  uint8_t DispImi = 1;                  // show the two meaning lines after the answer
+  uint8_t DispSakusha = 1;              // show the author line after the answer
+  uint8_t Yomijun = 1;                  // reading order: 1 upper verse first, anything else lower verse first
   int32_t Interval = kDefaultInterval;  // milliseconds per character of the paced display
   // The chosen ranges, index 1..4 (0 unused): range r holds poems 25(r-1)+1 .. 25r.
   uint8_t UtaRange[kRangeCount + 1] = {0, 1, 1, 1, 1};

@@ -15,9 +15,12 @@ constexpr int kPoems = kPoemCount;
 std::optional<std::pair<Order, int>> PoemOfKey(std::string_view key) {
   if (key.size() < 2 || key.size() > 4 || key[1] == '0') return std::nullopt;
   Order order;
-  if (key[0] == 'A' || key[0] == 'a') order = Order::A;
-  else if (key[0] == 'B' || key[0] == 'b') order = Order::B;
-  else return std::nullopt;
+  if (key[0] == 'A' || key[0] == 'a')
+    order = Order::A;
+  else if (key[0] == 'B' || key[0] == 'b')
+    order = Order::B;
+  else
+    return std::nullopt;
   int n = 0;
   for (char c : key.substr(1)) {
     if (c < '0' || c > '9') return std::nullopt;

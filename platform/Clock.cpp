@@ -27,8 +27,7 @@ void SystemClock::SleepUntil(uint32_t tick) {
     if (ahead <= 0) return;
     // Sleep to the exact millisecond boundary at which the counter reaches `tick`.
     const int64_t targetNs = (nowNs / 1000000LL + ahead) * 1000000LL;
-    timespec ts{static_cast<time_t>(targetNs / 1000000000LL),
-                static_cast<long>(targetNs % 1000000000LL)};
+    timespec ts{static_cast<time_t>(targetNs / 1000000000LL), static_cast<long>(targetNs % 1000000000LL)};
     const int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
     if (rc != 0 && rc != EINTR) return;
   }

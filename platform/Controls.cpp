@@ -18,9 +18,7 @@ const char kTabStopProperty[] = "pivraTabStop";
 // One pixel more than the font's height: scaled glyphs may reach a little below the descent.
 int TextHeight(const QFontMetrics& fm) { return fm.height() + 1; }
 
-bool IsEnterKey(const QKeyEvent* e) {
-  return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
+bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 }  // namespace
 
 void SetTabStop(QWidget* w, bool tabStop) {
@@ -156,7 +154,6 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   SetTabStop(this, false);
   connect(this, &QSlider::valueChanged, this, [this] { emit Changed(); });
 }
-
 
 void TTrackBar::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -15,8 +15,7 @@ ByteKind ByteTypeAt(const char* bytes, int length, int pos) {
     if (lead && i + 1 == pos) return ByteKind::Trail;
     i += lead ? 2 : 1;
   }
-  return IsLeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < length ? ByteKind::Lead
-                                                                                : ByteKind::Single;
+  return IsLeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < length ? ByteKind::Lead : ByteKind::Single;
 }
 
 namespace {

@@ -7,9 +7,7 @@
 namespace platform {
 
 // True for the bytes that open a double-byte character in code page 932.
-constexpr bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 enum class ByteKind { Single, Lead, Trail };
 
@@ -22,8 +20,6 @@ ByteKind ByteTypeAt(const char* bytes, int length, int pos);
 // std::nullopt-like: ToCp932 reports failure through ok.
 std::string ToCp932(const QString& text, bool* ok = nullptr);
 QString FromCp932(const char* bytes, int length);
-inline QString FromCp932(const std::string& bytes) {
-  return FromCp932(bytes.data(), static_cast<int>(bytes.size()));
-}
+inline QString FromCp932(const std::string& bytes) { return FromCp932(bytes.data(), static_cast<int>(bytes.size())); }
 
 }  // namespace platform

@@ -66,8 +66,8 @@ class TextSizedBox : public QMessageBox {
 };
 
 void RunModalBox(const MessageRequest& req) {
-  TextSizedBox box(req.kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                   req.title, req.text, QMessageBox::Ok);
+  TextSizedBox box(req.kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, req.title, req.text,
+                   QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   g_openBoxes.emplace_back(&box);
   box.exec();
@@ -105,9 +105,7 @@ QString TitleFromExecutablePath(const QString& path) {
   return base.left(1) + base.mid(1).toLower();
 }
 
-QString ApplicationTitle() {
-  return TitleFromExecutablePath(QCoreApplication::applicationFilePath());
-}
+QString ApplicationTitle() { return TitleFromExecutablePath(QCoreApplication::applicationFilePath()); }
 
 void CloseOpenMessageBoxes() {
   for (const auto& box : g_openBoxes)

@@ -1,13 +1,14 @@
 #include "platform/Termination.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -50,8 +51,7 @@ void InstallTerminationHandler(std::function<void()> onEnd) {
       if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
       sigaction(sig, &sa, nullptr);
     }
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
-                     [](QSessionManager&) { EndOfSession(); });
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager&) { EndOfSession(); });
   }
 }
 

@@ -1,5 +1,11 @@
 #include "settings/IniFile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -8,11 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ini {
 
@@ -140,8 +141,7 @@ std::string LowerCopy(std::string_view s) {
 // A value as read: blanks removed, then one pair of matching enclosing quotes.
 std::string Unquote(std::string_view v) {
   v = Trim(v);
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-    v = v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return std::string(v);
 }
 
@@ -165,7 +165,8 @@ void AdviseHugePages(const char* data, size_t size) {
 IniFile::Section* IniFile::FindSection(const std::string& section) const {
   const std::string lower = LowerCopy(section);
   const auto known = sectionByName_.find(lower);
-  if (known != sectionByName_.end()) return known->second < 0 ? nullptr : &sections_[static_cast<size_t>(known->second)];
+  if (known != sectionByName_.end())
+    return known->second < 0 ? nullptr : &sections_[static_cast<size_t>(known->second)];
   // One pass to the first header of that name.
   for (size_t pos = 0; pos < text_.size();) {
     const LineSpan l = LineAt(text_, pos);
@@ -581,8 +582,8 @@ LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) 
   char more[65536];
   for (;;) {
     const bool inBuffer = done < bytes.size();
-    const ssize_t n = inBuffer ? ::read(fd.get(), bytes.data() + done, bytes.size() - done)
-                               : ::read(fd.get(), more, sizeof more);
+    const ssize_t n =
+        inBuffer ? ::read(fd.get(), bytes.data() + done, bytes.size() - done) : ::read(fd.get(), more, sizeof more);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -648,8 +649,8 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string* re
   // Owner and group kept where we may (root), else at least the group where we belong to it;
   // then the mode (a change of owner clears set-id bits).
   auto fill = [&](int fd) {
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-        ::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
       // Not ours to keep: the file becomes ours, as any editor's save would make it.
     }
     return ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;

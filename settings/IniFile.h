@@ -41,25 +41,25 @@ class IniFile {
 
  private:
   static constexpr uint64_t kEmpty = ~uint64_t{0};
-  struct Slot {            // one slot of a section's open-addressing key table
+  struct Slot {              // one slot of a section's open-addressing key table
     uint64_t line = kEmpty;  // offset of the key's line in text_
     uint32_t hash = 0;
-    int32_t edit = -1;       // index into edits_ once the key has been written
+    int32_t edit = -1;  // index into edits_ once the key has been written
   };
   struct Section {
-    std::string name;        // as the caller spelt it (for a section the file lacks)
+    std::string name;  // as the caller spelt it (for a section the file lacks)
     bool inFile = false;
-    size_t header = 0;       // offset of the header line (inFile only)
-    size_t insertAt = 0;     // offset just after the section's last non-blank line
+    size_t header = 0;    // offset of the header line (inFile only)
+    size_t insertAt = 0;  // offset just after the section's last non-blank line
     std::vector<Slot> table;
     size_t used = 0;
     std::vector<std::pair<std::string, std::string>> added;  // keys added to the section
     std::unordered_map<std::string, size_t> addedByName;     // lower-case name -> index in added
   };
-  struct Edit {              // a key line's value replaced: text_[from, to) becomes value + CR LF
+  struct Edit {  // a key line's value replaced: text_[from, to) becomes value + CR LF
     size_t from, to;
     std::string value;
-    bool removed = false;    // the whole line [from, to) is dropped instead
+    bool removed = false;  // the whole line [from, to) is dropped instead
   };
 
   Section* FindSection(const std::string& section) const;  // nullptr when missing

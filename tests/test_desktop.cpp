@@ -72,11 +72,7 @@ QString UnescapeValue(const QString& v) {
       continue;
     }
     const QChar c = v[++i];
-    out += c == 's'   ? QChar(' ')
-           : c == 'n' ? QChar('\n')
-           : c == 't' ? QChar('\t')
-           : c == 'r' ? QChar('\r')
-                      : c;
+    out += c == 's' ? QChar(' ') : c == 'n' ? QChar('\n') : c == 't' ? QChar('\t') : c == 'r' ? QChar('\r') : c;
   }
   return out;
 }
@@ -164,8 +160,7 @@ QRect CaptionRoom(QAbstractButton* b) {
   o.initFrom(b);
   o.text = b->text();
   const bool radio = b->inherits("QRadioButton");
-  return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o,
-                                    b);
+  return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, b);
 }
 
 QRect TextRoom(QLineEdit* e) {
@@ -221,8 +216,7 @@ QList<Cut> TextsCutOff(TStudyFrm* f) {
       const QRect ink = LabelInk(l);
       const int parentRight = l->parentWidget()->contentsRect().right() + 1;
       if (!QRect(QPoint(0, 0), l->size() * 2).contains(ink) || l->geometry().right() >= parentRight)
-        cut << Cut{w, QStringLiteral(
-                          "label \"%1\": ink to %2,%3 device px, has %4x%5 logical at x=%6 (parent to %7)")
+        cut << Cut{w, QStringLiteral("label \"%1\": ink to %2,%3 device px, has %4x%5 logical at x=%6 (parent to %7)")
                           .arg(l->text())
                           .arg(ink.right() + 1)
                           .arg(ink.bottom() + 1)
@@ -336,8 +330,7 @@ void TestDesktop::install() {
     const QImage png = QImage(path).convertToFormat(QImage::Format_ARGB32);
     QVERIFY2(!png.isNull(), qPrintable(path));
     QCOMPARE(png.size(), QSize(size, size));
-    for (const QPoint& p :
-         {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+    for (const QPoint& p : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
       QCOMPARE(qAlpha(png.pixel(p)), 0);
     QCOMPARE(qAlpha(png.pixel(size / 2, size / 2)), 255);
     QCOMPARE(png, ProgramIcon(size));
@@ -353,8 +346,7 @@ void TestDesktop::install() {
     QSKIP("desktop-file-validate is missing: install desktop-file-utils (make deps)");
   }
   const Run check = RunProgram(validator, {entryPath}, QProcessEnvironment::systemEnvironment());
-  QVERIFY2(check.finished && check.exitCode == 0 && check.output.trimmed().isEmpty(),
-           qPrintable(check.output));
+  QVERIFY2(check.finished && check.exitCode == 0 && check.output.trimmed().isEmpty(), qPrintable(check.output));
 
   const QMap<QString, QString> entry = ReadEntry(entryPath);
   QCOMPARE(entry.value("Type"), QStringLiteral("Application"));
@@ -413,8 +405,7 @@ void TestDesktop::fieldAndPanelNames() {
       {f->TrackBar1, "詠む速さ"}, {f->ImgICON, "ピヴラについて"}, {f->PnlConfig, "設定"},
       {f->Pnlimi, "歌の意味"},    {f->PnlDivision, "出題範囲"},   {f->RadioGroup1, "詠み方"},
       {f->Label2, "出題"},        {f->Label4, "詠む速さ"}};
-  for (const auto& [w, name] : names)
-    QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), name);
+  for (const auto& [w, name] : names) QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), name);
   // Buttons, check boxes and radio buttons are read by their captions, without the padding.
   for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
     QString caption = b->text();
@@ -422,10 +413,8 @@ void TestDesktop::fieldAndPanelNames() {
     QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), caption);
   }
   // The captions beside the counters and the speed controls label them.
-  const std::pair<QLabel*, QWidget*> labelled[] = {{f->Label2, f->EdtCOUNT},
-                                                   {f->Label3, f->EdtSUC},
-                                                   {f->Label4, f->TrackBar1},
-                                                   {f->Label1, f->EdtINTERVAL}};
+  const std::pair<QLabel*, QWidget*> labelled[] = {
+      {f->Label2, f->EdtCOUNT}, {f->Label3, f->EdtSUC}, {f->Label4, f->TrackBar1}, {f->Label1, f->EdtINTERVAL}};
   for (const auto& [label, field] : labelled) {
     const auto rel = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
     QVERIFY2(!rel.isEmpty() && rel.first().first->object() == label, qPrintable(label->text()));
@@ -450,8 +439,7 @@ void TestDesktop::descriptionsFollowTheHints() {
     h.Click(f->BtnOK);
   }
   QVERIFY(f->BtnANSWER->toolTip() != normalHint);  // the second pass saw other hints
-  QCOMPARE(QAccessible::queryAccessibleInterface(f->BtnANSWER)->text(QAccessible::Name),
-           QStringLiteral("上の句"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(f->BtnANSWER)->text(QAccessible::Name), QStringLiteral("上の句"));
 }
 
 // The verses, the meaning and the author line are read as they are shown.
@@ -505,8 +493,8 @@ void TestDesktop::windowAndFontsScaleTogether() {
   const QRect logical = fm.tightBoundingRect(l->text());
   // Compared loosely: hinting at twice the size moves each glyph's ink by a fraction of a pixel,
   // which adds up along a long line, and may reach a pixel or two further down.
-  QVERIFY2(qAbs(ink.width() - 2 * logical.width()) <= 4 + logical.width() / 25 && ink.height() >= 2 * logical.height() - 4 &&
-               ink.height() <= 2 * logical.height() + 8,
+  QVERIFY2(qAbs(ink.width() - 2 * logical.width()) <= 4 + logical.width() / 25 &&
+               ink.height() >= 2 * logical.height() - 4 && ink.height() <= 2 * logical.height() + 8,
            qPrintable(QStringLiteral("ink %1x%2 device px for %3x%4 logical px")
                           .arg(ink.width())
                           .arg(ink.height())
@@ -547,8 +535,7 @@ void TestDesktop::everyPoemAndRoundCaptionFits() {
       St().UtaNo = n;
       f->DispKAMI();
       QVERIFY(f->DispSHIMO());
-      QVERIFY(!f->EdtKAMI->text().isEmpty() && !f->EdtSHIMO->text().isEmpty() &&
-              !f->LblImi->text().isEmpty());
+      QVERIFY(!f->EdtKAMI->text().isEmpty() && !f->EdtSHIMO->text().isEmpty() && !f->LblImi->text().isEmpty());
       for (Cut c : TextsCutOff(f)) {
         c.what = QStringLiteral("poem %1: %2").arg(n).arg(c.what);
         cut << c;

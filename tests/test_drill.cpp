@@ -93,7 +93,7 @@ void TestDrill::schedule() {
     QCOMPARE(int64_t(kami.changes[i].at), expected);
   }
   if (interval == 150) {
-    QCOMPARE(kami.changes[0].at - t0, 151u);        // first kana just over Interval
+    QCOMPARE(kami.changes[0].at - t0, 151u);                  // first kana just over Interval
     QCOMPARE(kami.changes[5].at - kami.changes[4].at, 151u);  // the blank
     QCOMPARE(kami.changes[6].at - kami.changes[5].at, 601u);  // "か" after the pause
   }
@@ -168,20 +168,34 @@ const QString kWaiting = QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off S
 void TestDrill::states_data() {
   QTest::addColumn<QString>("state");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("S1 first poem") << "S1" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
-  QTest::newRow("S1 later poem") << "S1 later" << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=off | part empty";
-  QTest::newRow("S2 question shown") << "S2" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
-  QTest::newRow("S2 later poem") << "S2 later" << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
-  QTest::newRow("S3 after S2") << "S3" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
-  QTest::newRow("S3 after S2, later poem") << "S3 later" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
-  QTest::newRow("S3 early answer") << "S3 early" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | part part";
-  QTest::newRow("S3 early answer, later poem") << "S3 early later" << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=off | part part";
-  QTest::newRow("S4 answer shown") << "S4" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
-  QTest::newRow("S4 later poem") << "S4 later" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
-  QTest::newRow("S5 question resuming") << "S5" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | part full";
-  QTest::newRow("S5 later poem") << "S5 later" << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=off | part full";
-  QTest::newRow("S6 after early answer") << "S6" << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
-  QTest::newRow("S6 later poem") << "S6 later" << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
+  QTest::newRow("S1 first poem") << "S1"
+                                 << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=on | part empty";
+  QTest::newRow("S1 later poem") << "S1 later"
+                                 << "START=off ANSWER=on* SUC=off FAIL=off SET=off QUIT=off | part empty";
+  QTest::newRow("S2 question shown") << "S2"
+                                     << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
+  QTest::newRow("S2 later poem") << "S2 later"
+                                 << "START=off ANSWER=on* SUC=on FAIL=on SET=on QUIT=on | full empty";
+  QTest::newRow("S3 after S2") << "S3"
+                               << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
+  QTest::newRow("S3 after S2, later poem") << "S3 later"
+                                           << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | full part";
+  QTest::newRow("S3 early answer") << "S3 early"
+                                   << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=on | part part";
+  QTest::newRow("S3 early answer, later poem") << "S3 early later"
+                                               << "START=off ANSWER=off SUC=off FAIL=off SET=off QUIT=off | part part";
+  QTest::newRow("S4 answer shown") << "S4"
+                                   << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
+  QTest::newRow("S4 later poem") << "S4 later"
+                                 << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
+  QTest::newRow("S5 question resuming") << "S5"
+                                        << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | part full";
+  QTest::newRow("S5 later poem") << "S5 later"
+                                 << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=off | part full";
+  QTest::newRow("S6 after early answer") << "S6"
+                                         << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
+  QTest::newRow("S6 later poem") << "S6 later"
+                                 << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
 }
 
 void TestDrill::states() {
@@ -216,7 +230,7 @@ void TestDrill::roundEndsDuringResumedLaterQuestion() {
       if (t.size() == 3 && nextFirstQuestion.isEmpty()) nextFirstQuestion = ButtonStates(f);
       return;
     }
-    if (f->EdtCOUNT->text() != "25") return;  // the round's last poem
+    if (f->EdtCOUNT->text() != "25") return;                                       // the round's last poem
     if (t.size() == 2 && f->BtnANSWER->isEnabled()) h.QueuePress(Qt::Key_Return);  // early answer
     if (t.size() != 3 || acted || !f->BtnSUC->isEnabled()) return;
     acted = true;  // S5
@@ -271,8 +285,8 @@ void TestDrill::viewSwitchKeepsTheKeyboard_data() {
           << r.state << leave << r.buttons << r.tab << r.backtab;
   for (const char* state : {"S0", "S2", "S4 later", "S6 later"})
     for (const char* leave : {"OK", "reset"})
-      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, leave)))
-          << state << leave << kWaiting << "START" << "START";
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, leave))) << state << leave << kWaiting << "START"
+                                                                            << "START";
 }
 
 void TestDrill::viewSwitchKeepsTheKeyboard() {
@@ -284,8 +298,8 @@ void TestDrill::viewSwitchKeepsTheKeyboard() {
   Harness h;
   Reach(h, state);
   TStudyFrm* f = h.form();
-  const std::map<QString, QWidget*> named{{"START", f->BtnSTART}, {"ANSWER", f->BtnANSWER},
-                                          {"SUC", f->BtnSUC}, {"FAIL", f->BtnFAIL}};
+  const std::map<QString, QWidget*> named{
+      {"START", f->BtnSTART}, {"ANSWER", f->BtnANSWER}, {"SUC", f->BtnSUC}, {"FAIL", f->BtnFAIL}};
   const QString kamiBefore = f->EdtKAMI->text();
   auto openAndLeave = [&] {
     h.Click(f->BtnSET);
@@ -442,15 +456,18 @@ void TestDrill::closeDuringDisplay() {
   kami.onChange = [&](const QString& t) {
     if (t.size() != 3) return;
     // Two close requests and, between them, the saved file removed: the second must not save.
-    QMetaObject::invokeMethod(f, [f] { f->close(); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(f, [&h] { QFile::remove(h.IniPath()); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(f, [f] { f->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        f, [f] { f->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        f, [&h] { QFile::remove(h.IniPath()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        f, [f] { f->close(); }, Qt::QueuedConnection);
   };
   const uint32_t before = h.clock.now;
   h.Press(Qt::Key_Return);
   QVERIFY(f->IsClosed());
   QVERIFY(!f->isVisible());
-  QCOMPARE(f->EdtKAMI->text().size(), 3);   // the display stopped where the close came
+  QCOMPARE(f->EdtKAMI->text().size(), 3);  // the display stopped where the close came
   QVERIFY(h.clock.now - before < 3 * 151 + 152);
   QVERIFY(!QFile::exists(h.IniPath()));
 }
@@ -620,9 +637,10 @@ void TestDrill::linesAboutThePoem_data() {
   QTest::newRow("2 lady") << 2 << true << "持統天皇  (2)   出典：新古今集・夏   [姫様]"
                           << "春が過ぎて、いつの間にか夏がやって来たらしい。"
                           << "夏には白い衣を干すという天の香具山に、真っ白な衣が干してある。";
-  QTest::newRow("8 monk") << 8 << true << "喜撰法師  (8)   出典：古今集・雑下   [坊主]"
-                          << "私の庵は都の東南にあって、このように心静かに暮らしている。"
-                          << "なのに人々は、世を憂しと思って逃れ住む宇治山だと噂しているらしい。（「うぢ」に「憂し」を掛ける）";
+  QTest::newRow("8 monk")
+      << 8 << true << "喜撰法師  (8)   出典：古今集・雑下   [坊主]"
+      << "私の庵は都の東南にあって、このように心静かに暮らしている。"
+      << "なのに人々は、世を憂しと思って逃れ住む宇治山だと噂しているらしい。（「うぢ」に「憂し」を掛ける）";
   QTest::newRow("3 one line") << 3 << true << "柿本人麻呂  (3)   出典：拾遺集・恋三"
                               << "山鳥の長く垂れた尾のように長い長い夜を、恋しい人にも会えず独りで寝るのだろうか。"
                               << "";
@@ -635,7 +653,9 @@ void TestDrill::linesAboutThePoem_data() {
   QTest::newRow("99") << 99 << true << "後鳥羽院  (99)   出典：続後撰集・雑中"
                       << "人を愛おしくも思い、また恨めしくも思う。"
                       << "この世を思うにまかせず苦々しく感じるために、もの思いに沈む我が身には。";
-  QTest::newRow("2, both off") << 2 << false << "" << "" << "";
+  QTest::newRow("2, both off") << 2 << false << ""
+                               << ""
+                               << "";
 }
 
 void TestDrill::linesAboutThePoem() {

@@ -236,8 +236,8 @@ void TestPlatform::leadBytesAndByteKinds() {
   // "あ" "ソ" (trail byte 0x5C looks like a backslash) blank "表" (trail 0x5C) "a"
   const std::string s = ToCp932(QStringLiteral("あソ 表a"));
   const int n = static_cast<int>(s.size());
-  const ByteKind expected[] = {ByteKind::Lead, ByteKind::Trail, ByteKind::Lead,  ByteKind::Trail,
-                               ByteKind::Single, ByteKind::Lead, ByteKind::Trail, ByteKind::Single};
+  const ByteKind expected[] = {ByteKind::Lead,   ByteKind::Trail, ByteKind::Lead,  ByteKind::Trail,
+                               ByteKind::Single, ByteKind::Lead,  ByteKind::Trail, ByteKind::Single};
   QCOMPARE(n, 8);
   for (int i = 0; i < n; ++i) QCOMPARE(ByteTypeAt(s.data(), n, i), expected[i]);
   // A trail byte that lies in the lead range is still a trail byte: "ー" is 81 5B, "院" 89 40,
@@ -264,9 +264,12 @@ void TestPlatform::cp932RoundTrip() {
 void TestPlatform::titleFromExecutable_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
-  QTest::newRow("program") << "/opt/pivra/Pivra120" << "Pivra120";
-  QTest::newRow("upper case with extension") << "C:/PIVRA/PIVRA120.EXE" << "Pivra120";
-  QTest::newRow("two dots") << "/x/my.prog.bin" << "my.prog";
+  QTest::newRow("program") << "/opt/pivra/Pivra120"
+                           << "Pivra120";
+  QTest::newRow("upper case with extension") << "C:/PIVRA/PIVRA120.EXE"
+                                             << "Pivra120";
+  QTest::newRow("two dots") << "/x/my.prog.bin"
+                            << "my.prog";
 }
 
 void TestPlatform::titleFromExecutable() {
@@ -291,7 +294,8 @@ void TestPlatform::messageHookReceivesTitleAndKind() {
 void TestPlatform::ignoredHangupStaysIgnored() {
   // Started under nohup: SIGHUP ignored before the handlers are installed (nothing else in
   // this program installs them).
-  struct sigaction ignore {}, before {}, now {};
+  struct sigaction ignore {
+  }, before{}, now{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   QVERIFY(sigaction(SIGHUP, &ignore, &before) == 0);

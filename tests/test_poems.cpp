@@ -42,7 +42,10 @@ QString Shape(const QString& verse) {
 }
 }  // namespace
 
-void TestPoems::initTestCase() { FillKarutaTable(); BuildRoundLabels(); }
+void TestPoems::initTestCase() {
+  FillKarutaTable();
+  BuildRoundLabels();
+}
 
 // Verses, poets and sources against tests/data/poems.tsv, a copy of the cross-checked
 // reference kept apart from the table: one slip of a kana, a poet or a book shows here.
@@ -90,7 +93,8 @@ void TestPoems::phraseShapes() {
 
 void TestPoems::verseCharacters() {
   // Hiragana only, no small kana, no ん, no semi-voiced kana; single blanks between phrases.
-  const QRegularExpression allowed(QStringLiteral("^[あいうえおか-ぢつ-もやゆよ-ろわゐゑを]+( [あいうえおか-ぢつ-もやゆよ-ろわゐゑを]+)*$"));
+  const QRegularExpression allowed(
+      QStringLiteral("^[あいうえおか-ぢつ-もやゆよ-ろわゐゑを]+( [あいうえおか-ぢつ-もやゆよ-ろわゐゑを]+)*$"));
   const QRegularExpression semiVoiced(QStringLiteral("[ぱぴぷぺぽ]"));
   QSet<QChar> historical;
   for (int n = 1; n <= kPoemCount; ++n)
@@ -147,10 +151,13 @@ void TestPoems::marks() {
 
 void TestPoems::sources() {
   const char* table[][2] = {
-      {"古今集", "春上: 15, 35; 春下: 9, 33; 夏: 36; 秋上: 5, 23; 秋下: 17, 22, 29, 32; 冬: 28, 31; 離別: 16; 羇旅: 7, 11, 24; 恋二: 18; 恋三: 30; 恋四: 14, 21; 雑上: 12, 34; 雑下: 8"},
+      {"古今集",
+       "春上: 15, 35; 春下: 9, 33; 夏: 36; 秋上: 5, 23; 秋下: 17, 22, 29, 32; 冬: 28, 31; 離別: 16; 羇旅: 7, 11, 24; "
+       "恋二: 18; 恋三: 30; 恋四: 14, 21; 雑上: 12, 34; 雑下: 8"},
       {"後撰集", "秋中: 1, 37; 恋一: 39; 恋三: 13, 25; 恋五: 20; 雑一: 10"},
       {"拾遺集", "秋: 47; 恋一: 40, 41, 44; 恋二: 43; 恋三: 3; 恋四: 38, 53; 恋五: 45; 雑上: 55; 雑秋: 26"},
-      {"後拾遺集", "春上: 73; 秋上: 70; 秋下: 69; 恋一: 51; 恋二: 50, 52, 58, 59; 恋三: 56, 63; 恋四: 42, 65; 雑一: 68; 雑二: 62"},
+      {"後拾遺集",
+       "春上: 73; 秋上: 70; 秋下: 69; 恋一: 51; 恋二: 50, 52, 58, 59; 恋三: 56, 63; 恋四: 42, 65; 雑一: 68; 雑二: 62"},
       {"金葉集", "秋: 71; 冬: 78; 恋下: 72; 雑上: 60, 66"},
       {"詞花集", "春: 61; 恋上: 48, 49, 77; 雑下: 76"},
       {"千載集", "夏: 81; 冬: 64; 恋二: 74, 85, 92; 恋三: 80, 82, 88; 恋四: 90; 恋五: 86; 雑上: 67, 75; 雑中: 83, 95"},

@@ -47,9 +47,15 @@ constexpr int kMaxDepth = 8;
 constexpr size_t kLogLines = 60;
 
 // What reaching each of these proves is described where it is counted.
-const char* const kMustReach[] = {"early answer", "judged during resumed question", "settings OK during display",
-                                  "reset during display", "well done", "restart message", "close and reopen",
-                                  "quit button", "about box"};
+const char* const kMustReach[] = {"early answer",
+                                  "judged during resumed question",
+                                  "settings OK during display",
+                                  "reset during display",
+                                  "well done",
+                                  "restart message",
+                                  "close and reopen",
+                                  "quit button",
+                                  "about box"};
 
 std::optional<uint32_t> EnvNumber(const char* name) {
   const char* v = std::getenv(name);
@@ -193,7 +199,7 @@ class Walk {
   // The round under way: poems drawn since the start prompt was last shown.
   QSet<int> drawn_;
   bool questionCleared_ = false;
-  int roundBase_ = 0;  // poems already done when the round's first card was drawn
+  int roundBase_ = 0;             // poems already done when the round's first card was drawn
   bool quitDuringAnswer_ = true;  // the quit button's state the answer being shown must keep
 
   std::map<QString, int> seen_;
@@ -288,17 +294,20 @@ void Walk::CompareLoaded(const SavedState& s) {
   auto expect = [this](bool ok, const QString& what) {
     if (!ok) Fail(QStringLiteral("reopened window differs from what the close saved: ") + what);
   };
-  expect(St().SavePref == (s.savePref ? 1 : 0), QStringLiteral("SavePref %1, saved %2").arg(St().SavePref).arg(s.savePref));
+  expect(St().SavePref == (s.savePref ? 1 : 0),
+         QStringLiteral("SavePref %1, saved %2").arg(St().SavePref).arg(s.savePref));
   expect(f_->CbSavePref->isChecked() == s.savePref, QStringLiteral("CbSavePref"));
   expect(St().Interval == s.interval, QStringLiteral("Interval %1, saved %2").arg(St().Interval).arg(s.interval));
   expect(f_->TrackBar1->Position() == s.interval, QStringLiteral("TrackBar1 at %1").arg(f_->TrackBar1->Position()));
   const QAbstractButton* boxes[] = {nullptr, f_->CbUta1, f_->CbUta2, f_->CbUta3, f_->CbUta4};
   for (int r = 1; r <= kRangeCount; ++r) {
-    expect(f_->State.UtaRange[r] == s.range[r], QStringLiteral("UtaRange[%1] %2, saved %3").arg(r).arg(f_->State.UtaRange[r]).arg(s.range[r]));
+    expect(f_->State.UtaRange[r] == s.range[r],
+           QStringLiteral("UtaRange[%1] %2, saved %3").arg(r).arg(f_->State.UtaRange[r]).arg(s.range[r]));
     expect(boxes[r]->isChecked() == (s.range[r] == 1), QStringLiteral("CbUta%1").arg(r));
   }
   expect(St().DispImi == s.imi, QStringLiteral("DispImi %1, saved %2").arg(St().DispImi).arg(s.imi));
-  expect(St().DispSakusha == s.sakusha, QStringLiteral("DispSakusha %1, saved %2").arg(St().DispSakusha).arg(s.sakusha));
+  expect(St().DispSakusha == s.sakusha,
+         QStringLiteral("DispSakusha %1, saved %2").arg(St().DispSakusha).arg(s.sakusha));
   expect(St().Yomijun == s.yomijun, QStringLiteral("Yomijun %1, saved %2").arg(St().Yomijun).arg(s.yomijun));
   expect(f_->RadioButton1->isChecked() == (s.yomijun == 1), QStringLiteral("RadioButton1"));
   // Without the record switch the round counter and every result start afresh.
@@ -309,10 +318,16 @@ void Walk::CompareLoaded(const SavedState& s) {
     const int b = s.savePref ? s.correctB[n] : 0;
     expect(St().UtaStatusA[n].Correct == a && St().UtaStatusA[n].Asked == a,
            QStringLiteral("poem %1 in order A: Correct %2 Asked %3, expected %4")
-               .arg(n).arg(St().UtaStatusA[n].Correct).arg(St().UtaStatusA[n].Asked).arg(a));
+               .arg(n)
+               .arg(St().UtaStatusA[n].Correct)
+               .arg(St().UtaStatusA[n].Asked)
+               .arg(a));
     expect(St().UtaStatusB[n].Correct == b && St().UtaStatusB[n].Asked == b,
            QStringLiteral("poem %1 in order B: Correct %2 Asked %3, expected %4")
-               .arg(n).arg(St().UtaStatusB[n].Correct).arg(St().UtaStatusB[n].Asked).arg(b));
+               .arg(n)
+               .arg(St().UtaStatusB[n].Correct)
+               .arg(St().UtaStatusB[n].Asked)
+               .arg(b));
   }
   expect(f_->EdtKAMI->text() == kStartPrompt, QStringLiteral("question field \"%1\"").arg(f_->EdtKAMI->text()));
 }
@@ -321,7 +336,8 @@ void Walk::CompareLoaded(const SavedState& s) {
 
 void Walk::Queue(const Act& a) {
   ++pending_;
-  QMetaObject::invokeMethod(qApp, [this, a] { Deliver(a); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [this, a] { Deliver(a); }, Qt::QueuedConnection);
 }
 
 void Walk::Deliver(const Act& a) {
@@ -380,8 +396,7 @@ void Walk::Perform(const Act& a) {
     case Act::Ranges: {
       QWidget* boxes[] = {f_->CbUta1, f_->CbUta2, f_->CbUta3, f_->CbUta4};
       for (int r = 0; r < kRangeCount; ++r)
-        if (static_cast<QAbstractButton*>(boxes[r])->isChecked() != bool(a.value & (1 << r)))
-          Harness::Click(boxes[r]);
+        if (static_cast<QAbstractButton*>(boxes[r])->isChecked() != bool(a.value & (1 << r))) Harness::Click(boxes[r]);
       break;
     }
   }
@@ -484,11 +499,10 @@ void Walk::Step() {
 // A click on one of the controls on the screen, the drill's buttons most often.
 Act Walk::RandomClick() {
   const std::pair<QWidget*, int> weighted[] = {
-      {f_->BtnSTART, 20},  {f_->BtnANSWER, 20},   {f_->BtnSUC, 40},       {f_->BtnFAIL, 14},
-      {f_->BtnSET, 3},     {f_->BtnOK, 8},        {f_->BtnCANCEL, 5},
-      {f_->CbUta1, 2},     {f_->CbUta2, 2},       {f_->CbUta3, 2},        {f_->CbUta4, 2},
-      {f_->CbSavePref, 1}, {f_->CbDispImi, 2},    {f_->CbDispAuthor, 2},  {f_->RadioButton1, 2},
-      {f_->RadioButton2, 2}, {f_->TrackBar1, 2},  {f_->EdtKAMI, 1},       {f_->EdtCOUNT, 1}};
+      {f_->BtnSTART, 20},    {f_->BtnANSWER, 20}, {f_->BtnSUC, 40},   {f_->BtnFAIL, 14},     {f_->BtnSET, 3},
+      {f_->BtnOK, 8},        {f_->BtnCANCEL, 5},  {f_->CbUta1, 2},    {f_->CbUta2, 2},       {f_->CbUta3, 2},
+      {f_->CbUta4, 2},       {f_->CbSavePref, 1}, {f_->CbDispImi, 2}, {f_->CbDispAuthor, 2}, {f_->RadioButton1, 2},
+      {f_->RadioButton2, 2}, {f_->TrackBar1, 2},  {f_->EdtKAMI, 1},   {f_->EdtCOUNT, 1}};
   int total = 0;
   for (const auto& [w, weight] : weighted)
     if (w->isVisible() && w->isEnabled()) total += weight;
@@ -619,11 +633,15 @@ void Walk::CheckStore(bool idle) {
         return Fail(QStringLiteral("poem %1 is correct but not asked in order %2").arg(n).arg(order));
       if (table[n].InRange != range)
         return Fail(QStringLiteral("poem %1 InRange %2 in order %3, its range is %4")
-                        .arg(n).arg(table[n].InRange).arg(order).arg(range));
+                        .arg(n)
+                        .arg(table[n].InRange)
+                        .arg(order)
+                        .arg(range));
     }
     if (cur[n].Correct && cur[n].InRange) ++suc;
   }
-  if (St().SucCount != suc) return Fail(QStringLiteral("SucCount %1, but %2 poems in range are correct").arg(St().SucCount).arg(suc));
+  if (St().SucCount != suc)
+    return Fail(QStringLiteral("SucCount %1, but %2 poems in range are correct").arg(St().SucCount).arg(suc));
   int ranges = 0;
   for (int r = 1; r <= kRangeCount; ++r) ranges += f_->State.UtaRange[r] == 1 ? 1 : 0;
   if (St().SumiCount != kRangeSize * ranges || St().SumiCount <= 0)
@@ -653,11 +671,13 @@ void Walk::CheckIdleButtons() {
   const QString k = f_->EdtKAMI->text();
   const QString a = f_->EdtSHIMO->text();
   if (f_->BtnSTART->isEnabled())
-    CheckButtons(QStringLiteral("waiting for the start"), QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
+    CheckButtons(QStringLiteral("waiting for the start"),
+                 QStringLiteral("START=on ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   else if (k == Question() && a.isEmpty())
     CheckButtons(QStringLiteral("question shown"), QStringLiteral("START=off ANSWER=on SUC=on FAIL=on SET=on QUIT=on"));
   else if (k == Question() && a == Answer())
-    CheckButtons(QStringLiteral("question and answer shown"), QStringLiteral("START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on"));
+    CheckButtons(QStringLiteral("question and answer shown"),
+                 QStringLiteral("START=off ANSWER=off SUC=on FAIL=on SET=on QUIT=on"));
   else
     Fail(QStringLiteral("no display runs, yet the fields hold \"%1\" and \"%2\"").arg(k, a));
 }
@@ -669,7 +689,8 @@ void Walk::CheckTab() {
   if (!failure_.isEmpty() || f_->IsClosed()) return;
   QWidget* before = QApplication::focusWidget();
   if (before && before != f_ && (!before->isVisible() || !before->isEnabled()))
-    return Fail(QStringLiteral("%1 holds the focus while %2").arg(Name(before), before->isVisible() ? "disabled" : "hidden"));
+    return Fail(
+        QStringLiteral("%1 holds the focus while %2").arg(Name(before), before->isVisible() ? "disabled" : "hidden"));
   std::vector<QWidget*> stops;
   for (QWidget* w : f_->findChildren<QWidget*>())
     if (platform::IsTabStop(w) && w->isVisible() && w->isEnabled()) stops.push_back(w);
@@ -677,7 +698,8 @@ void Walk::CheckTab() {
   Harness::Press(Qt::Key_Tab);
   QWidget* now = QApplication::focusWidget();
   if (std::find(stops.begin(), stops.end(), now) == stops.end())
-    return Fail(QStringLiteral("Tab with the focus on %1 left it on %2, not on a tab stop of the view").arg(Name(before), Name(now)));
+    return Fail(QStringLiteral("Tab with the focus on %1 left it on %2, not on a tab stop of the view")
+                    .arg(Name(before), Name(now)));
   if (before)
     before->setFocus(Qt::OtherFocusReason);
   else
@@ -690,14 +712,18 @@ void Walk::CheckQuestionField() {
   if (!failure_.isEmpty()) return;
   const QString k = f_->EdtKAMI->text();
   if (!k.isEmpty() && k != kStartPrompt && !Question().startsWith(k))
-    return Fail(QStringLiteral("question field holds \"%1\", poem %2's question is \"%3\"").arg(k).arg(St().UtaNo).arg(Question()));
+    return Fail(QStringLiteral("question field holds \"%1\", poem %2's question is \"%3\"")
+                    .arg(k)
+                    .arg(St().UtaNo)
+                    .arg(Question()));
 }
 
 void Walk::CheckAnswerField() {
   if (!failure_.isEmpty()) return;
   const QString s = f_->EdtSHIMO->text();
   if (!s.isEmpty() && !Answer().startsWith(s))
-    return Fail(QStringLiteral("answer field holds \"%1\", poem %2's answer is \"%3\"").arg(s).arg(St().UtaNo).arg(Answer()));
+    return Fail(
+        QStringLiteral("answer field holds \"%1\", poem %2's answer is \"%3\"").arg(s).arg(St().UtaNo).arg(Answer()));
 }
 
 void Walk::OnQuestionText(const QString& t) {
@@ -720,7 +746,8 @@ void Walk::OnQuestionText(const QString& t) {
     if (drawn_.contains(St().UtaNo)) {
       QStringList order;
       for (int n : drawn_) order << QString::number(n);
-      return Fail(QStringLiteral("poem %1 asked twice in one round (drawn so far: %2)").arg(St().UtaNo).arg(order.join(',')));
+      return Fail(
+          QStringLiteral("poem %1 asked twice in one round (drawn so far: %2)").arg(St().UtaNo).arg(order.join(',')));
     }
     if (f_->State.UtaRange[(St().UtaNo - 1) / kRangeSize + 1] != 1)
       return Fail(QStringLiteral("poem %1 drawn outside the chosen ranges").arg(St().UtaNo));
@@ -762,9 +789,13 @@ void Walk::OnMessage(const platform::MessageRequest& r) {
     Count(wellDone ? QStringLiteral("well done") : QStringLiteral("round over"));
     // Every poem of the chosen ranges still to do was asked in this round, once.
     if (drawn_.size() != St().SumiCount - roundBase_)
-      return Fail(QStringLiteral("round over after %1 poems, %2 were to ask").arg(drawn_.size()).arg(St().SumiCount - roundBase_));
+      return Fail(QStringLiteral("round over after %1 poems, %2 were to ask")
+                      .arg(drawn_.size())
+                      .arg(St().SumiCount - roundBase_));
     if (wellDone != AllInRangeCorrect())
-      return Fail(QStringLiteral("\"%1\" shown, but every poem in range correct is %2").arg(r.text.trimmed()).arg(AllInRangeCorrect()));
+      return Fail(QStringLiteral("\"%1\" shown, but every poem in range correct is %2")
+                      .arg(r.text.trimmed())
+                      .arg(AllInRangeCorrect()));
   } else if (r.text == kRestart) {
     Count(QStringLiteral("restart message"));
     if (!AllInRangeCorrect()) return Fail(QStringLiteral("restart offered while poems in range are still to do"));
@@ -810,7 +841,10 @@ QString Walk::Describe(const Act& a) const {
       return QStringLiteral("track bar to %1").arg(a.value);
     case Act::Ranges:
       return QStringLiteral("tick ranges %1%2%3%4")
-          .arg(a.value & 1).arg((a.value >> 1) & 1).arg((a.value >> 2) & 1).arg((a.value >> 3) & 1);
+          .arg(a.value & 1)
+          .arg((a.value >> 1) & 1)
+          .arg((a.value >> 2) & 1)
+          .arg((a.value >> 3) & 1);
   }
   return QString();
 }
@@ -849,9 +883,13 @@ void TestRandomWalk::walk() {
   // The walk must not quietly stop reaching the situations it exists for.
   for (const char* what : kMustReach)
     QVERIFY2(walk.Seen(QString::fromLatin1(what)) > 0,
-             qPrintable(QStringLiteral("seed %1 (replay with PIVRA_WALK_SEED=%1): the walk never reached \"%2\" in %3 actions; "
-                                       "reached: %4")
-                            .arg(seed).arg(QString::fromLatin1(what)).arg(actions).arg(walk.Summary())));
+             qPrintable(QStringLiteral(
+                            "seed %1 (replay with PIVRA_WALK_SEED=%1): the walk never reached \"%2\" in %3 actions; "
+                            "reached: %4")
+                            .arg(seed)
+                            .arg(QString::fromLatin1(what))
+                            .arg(actions)
+                            .arg(walk.Summary())));
 }
 
 QTEST_MAIN(TestRandomWalk)

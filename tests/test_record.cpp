@@ -108,15 +108,24 @@ void TestRecord::knownLengths() {
 void TestRecord::readAloud_data() {
   QTest::addColumn<QString>("verse");
   QTest::addColumn<QString>("sound");
-  QTest::newRow("を ゐ ゑ anywhere") << "をゐゑ をゐゑ" << "おいえおいえ";
-  QTest::newRow("h-row after the first kana") << "はひふへほ はひふへほ" << "はいうえおわいうえお";
-  QTest::newRow("voiced h-row stays") << "ばびぶべぼ ぱ" << "ばびぶべぼぱ";
-  QTest::newRow("opening あふ") << "あふことの" << "おうことの";
-  QTest::newRow("あふ not at the opening") << "こあふ" << "こあう";
-  QTest::newRow("opening おほ") << "おほけなく" << "おうけなく";
-  QTest::newRow("opening をほ") << "をほ" << "おう";
-  QTest::newRow("おほ not at the opening") << "かおほ" << "かおお";
-  QTest::newRow("blanks") << "あ い　う" << "あいう";
+  QTest::newRow("を ゐ ゑ anywhere") << "をゐゑ をゐゑ"
+                                     << "おいえおいえ";
+  QTest::newRow("h-row after the first kana") << "はひふへほ はひふへほ"
+                                              << "はいうえおわいうえお";
+  QTest::newRow("voiced h-row stays") << "ばびぶべぼ ぱ"
+                                      << "ばびぶべぼぱ";
+  QTest::newRow("opening あふ") << "あふことの"
+                                << "おうことの";
+  QTest::newRow("あふ not at the opening") << "こあふ"
+                                           << "こあう";
+  QTest::newRow("opening おほ") << "おほけなく"
+                                << "おうけなく";
+  QTest::newRow("opening をほ") << "をほ"
+                                << "おう";
+  QTest::newRow("おほ not at the opening") << "かおほ"
+                                           << "かおお";
+  QTest::newRow("blanks") << "あ い　う"
+                          << "あいう";
 }
 
 void TestRecord::readAloud() {
@@ -182,7 +191,8 @@ void TestRecord::programKeysUnchangedByRecord() {
   // The record comes after the program's section, which is byte for byte the same.
   QVERIFY(b.size() > a.size());
   QCOMPARE(QByteArray::fromStdString(b.substr(0, a.size())), QByteArray::fromStdString(a));
-  QCOMPARE(QByteArray::fromStdString(b.substr(a.size())), QByteArray("[Pivra100.Record]\r\nA12=1,1,4,4\r\nB99=1,0\r\n"));
+  QCOMPARE(QByteArray::fromStdString(b.substr(a.size())),
+           QByteArray("[Pivra100.Record]\r\nA12=1,1,4,4\r\nB99=1,0\r\n"));
   QCOMPARE(std::count(a.begin(), a.end(), '\n'), 211L);  // header and the 210 keys
 
   // Saved again over a file that holds a record, the program's keys come out the same and the
@@ -234,8 +244,8 @@ void TestRecord::loadingDropsBadValues() {
   QFETCH(QString, value);
   QFETCH(bool, kept);
   // The bad key stands between two good ones, in a file with the program's section.
-  const QByteArray bytes = "[Pivra100]\r\nA1=1\r\n[Pivra100.Record]\r\nB1=2,1,14,9\r\nA1=" + value.toUtf8() +
-                           "\r\nA2=4,0\r\n";
+  const QByteArray bytes =
+      "[Pivra100]\r\nA1=1\r\n[Pivra100.Record]\r\nB1=2,1,14,9\r\nA1=" + value.toUtf8() + "\r\nA2=4,0\r\n";
   const ini::IniFile file = ini::IniFile::Parse(bytes.toStdString());
   const record::Record rec = record::Record::Read(file);
   QCOMPARE(rec.At(Order::A, 1).Has(), kept);
@@ -248,8 +258,7 @@ void TestRecord::loadingDropsBadValues() {
 }
 
 void TestRecord::clearedRecordLeavesNoKeys() {
-  const std::string before =
-      "[Pivra100.Record]\r\nA5=2,1,3,3\r\nnote=mine\r\nb100=1,0\r\n\r\n[Other]\r\nA5=keep\r\n";
+  const std::string before = "[Pivra100.Record]\r\nA5=2,1,3,3\r\nnote=mine\r\nb100=1,0\r\n\r\n[Other]\r\nA5=keep\r\n";
   ini::IniFile file = ini::IniFile::Parse(before);
   record::Record rec = record::Record::Read(file);
   QVERIFY(!rec.Empty());
@@ -265,8 +274,8 @@ void TestRecord::clearedRecordLeavesNoKeys() {
 }
 
 void TestRecord::kanaAtPress_data() {
-  QTest::addColumn<quint32>("first");   // tick of the first kana
-  QTest::addColumn<qint64>("press");    // press time against the first kana, or none
+  QTest::addColumn<quint32>("first");  // tick of the first kana
+  QTest::addColumn<qint64>("press");   // press time against the first kana, or none
   QTest::addColumn<int>("seen");
   // Poem 87's upper verse "むらさめの つゆもまだひぬ まきのはに" at 150 ms a kana and
   // 750 ms across each phrase break: five kana, then seven, then five.

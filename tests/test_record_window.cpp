@@ -71,9 +71,9 @@ void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int
 }  // namespace
 
 void TestRecordWindow::kanaSeenAtTheAnswer_data() {
-  QTest::addColumn<QString>("when");       // the question's text when the key goes down
-  QTest::addColumn<int>("pressLater");     // the key went down this many ms after that text
-  QTest::addColumn<QByteArray>("value");   // A1 after a correct judgement
+  QTest::addColumn<QString>("when");      // the question's text when the key goes down
+  QTest::addColumn<int>("pressLater");    // the key went down this many ms after that text
+  QTest::addColumn<QByteArray>("value");  // A1 after a correct judgement
   // Poem 1: あきのたの かりほのいほの とまをあらみ, 18 kana.
   QTest::newRow("after the whole question") << QString() << 0 << QByteArray("1,1,18,18");
   QTest::newRow("at the third kana") << QStringLiteral("あきの") << 0 << QByteArray("1,1,3,3");
@@ -104,7 +104,7 @@ void TestRecordWindow::kanaSeenAtTheAnswer() {
       };
     }
   };
-  h.Press(Qt::Key_Return);  // start: the question runs to its end, the answer inside it if asked
+  h.Press(Qt::Key_Return);                      // start: the question runs to its end, the answer inside it if asked
   if (when.isEmpty()) h.Press(Qt::Key_Return);  // the answer after the whole question
   QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("わがころもでは つゆにぬれつつ"));
   h.Click(f->BtnSUC);
@@ -126,12 +126,14 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
   for (Order o : {Order::A, Order::B})
     for (int n = 1; n <= 100; ++n) QVERIFY2(St().Record.At(o, n) == before.At(o, n), qPrintable(QString::number(n)));
   bool ran = false;
-  WhileRecordOpen([](QWidget* view) {
-    QStringList names;
-    Names(QAccessible::queryAccessibleInterface(view), &names);
-    QVERIFY2(names.join('|').contains(QStringLiteral("成績は記録していません")), qPrintable(names.join('|')));
-    QVERIFY(!names.join('|').contains(QStringLiteral("5番")));
-  }, &ran);
+  WhileRecordOpen(
+      [](QWidget* view) {
+        QStringList names;
+        Names(QAccessible::queryAccessibleInterface(view), &names);
+        QVERIFY2(names.join('|').contains(QStringLiteral("成績は記録していません")), qPrintable(names.join('|')));
+        QVERIFY(!names.join('|').contains(QStringLiteral("5番")));
+      },
+      &ran);
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
   h.Close();
@@ -172,13 +174,15 @@ void TestRecordWindow::windowReadThroughAccessibility() {
   QCOMPARE(QApplication::focusWidget(), f->BtnSTART);
   bool ran = false;
   QString cell;
-  WhileRecordOpen([&](QWidget* view) {
-    QCOMPARE(view->windowTitle(), QStringLiteral("成績"));
-    QStringList names;
-    Names(QAccessible::queryAccessibleInterface(view), &names);
-    for (const QString& n : names)
-      if (n.startsWith(QStringLiteral("87番"))) cell = n;
-  }, &ran);
+  WhileRecordOpen(
+      [&](QWidget* view) {
+        QCOMPARE(view->windowTitle(), QStringLiteral("成績"));
+        QStringList names;
+        Names(QAccessible::queryAccessibleInterface(view), &names);
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("87番"))) cell = n;
+      },
+      &ran);
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
   QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 1回、正解 1回。"
@@ -201,7 +205,8 @@ void TestRecordWindow::displayWaitsWhileTheWindowIsOpen() {
   kami.onChange = [&](const QString& t) {
     if (t != QStringLiteral("あきの")) return;
     WhileRecordOpen([&](QWidget*) { during = f->EdtKAMI->text(); }, &ran);
-    QMetaObject::invokeMethod(qApp, [] { Harness::Press(Qt::Key_F2); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { Harness::Press(Qt::Key_F2); }, Qt::QueuedConnection);
   };
   h.Press(Qt::Key_Return);
   QVERIFY(ran);
@@ -224,8 +229,10 @@ void TestRecordWindow::contextMenus() {
     QVERIFY2(menu, qPrintable(w->objectName()));
     QVERIFY(menu->actions().contains(action));
     // The fields keep their own entries (Copy, Select All) above it.
-    if (w == f->EdtKAMI) QVERIFY(menu->actions().size() > 2);
-    else QCOMPARE(menu->actions().size(), 1);
+    if (w == f->EdtKAMI)
+      QVERIFY(menu->actions().size() > 2);
+    else
+      QCOMPARE(menu->actions().size(), 1);
     menu->close();
   }
 }

@@ -77,7 +77,8 @@ QColor Fill(QWidget* cell) {
 // Which pixels of a cell are drawn on its background: the marks, whatever their colour.
 QImage Ink(QWidget* cell) {
   QImage img = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRgb bg = img.pixel(int(cell->width() / 2 * img.devicePixelRatio()), int((cell->height() - 4) * img.devicePixelRatio()));
+  const QRgb bg =
+      img.pixel(int(cell->width() / 2 * img.devicePixelRatio()), int((cell->height() - 4) * img.devicePixelRatio()));
   QImage mask(img.size(), QImage::Format_Mono);
   mask.fill(0);
   for (int y = 0; y < img.height(); ++y)
@@ -164,21 +165,22 @@ void TestRecordView::cellTexts_data() {
   QTest::addColumn<int>("order");
   QTest::addColumn<int>("poem");
   QTest::addColumn<QString>("tip");
-  QTest::newRow("known by its first kana")
-      << 0 << 87
-      << "87番「むらさめの」寂蓮法師\n正解済み・決まり字で取れた\n判定 3回、正解 2回\n見えていた字数：最後 1字、最少 1字\n決まり字「む」（1字）";
+  QTest::newRow("known by its first kana") << 0 << 87
+                                           << "87番「むらさめの」寂蓮法師\n正解済み・決まり字で取れた\n判定 3回、正解 "
+                                              "2回\n見えていた字数：最後 1字、最少 1字\n決まり字「む」（1字）";
   QTest::newRow("correct after the whole verse")
       << 0 << 1
-      << "1番「あきのたの」天智天皇\n正解済み\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 18字\n決まり字「あきの」（3字）";
-  QTest::newRow("never right")
-      << 0 << 2
-      << "2番「はるすぎて」持統天皇\nまだ正解していません\n判定 2回、正解 0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
-  QTest::newRow("outside, correct earlier")
-      << 0 << 61
-      << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
-  QTest::newRow("reverse order")
-      << 1 << 1
-      << "1番「わがころもでは」天智天皇\n正解済み・決まり字で取れた\n判定 1回、正解 1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
+      << "1番「あきのたの」天智天皇\n正解済み\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
+         "18字\n決まり字「あきの」（3字）";
+  QTest::newRow("never right") << 0 << 2
+                               << "2番「はるすぎて」持統天皇\nまだ正解していません\n判定 2回、正解 "
+                                  "0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
+  QTest::newRow("outside, correct earlier") << 0 << 61
+                                            << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 "
+                                               "0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
+  QTest::newRow("reverse order") << 1 << 1
+                                 << "1番「わがころもでは」天智天皇\n正解済み・決まり字で取れた\n判定 1回、正解 "
+                                    "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
 }
 
 void TestRecordView::cellTexts() {
@@ -240,7 +242,7 @@ void TestRecordView::arrowKeys() {
   Open o(Prepared());
   QCOMPARE(QApplication::focusWidget(), o.view->Cell(1));
   const std::map<QChar, Qt::Key> k{{'l', Qt::Key_Left}, {'r', Qt::Key_Right}, {'u', Qt::Key_Up},
-                                   {'d', Qt::Key_Down}, {'h', Qt::Key_Home}, {'e', Qt::Key_End}};
+                                   {'d', Qt::Key_Down}, {'h', Qt::Key_Home},  {'e', Qt::Key_End}};
   for (QChar c : keys) QTest::keyClick(QApplication::focusWidget(), k.at(c));
   QCOMPARE(QApplication::focusWidget(), o.view->Cell(poem));
 }
@@ -314,7 +316,8 @@ void TestRecordView::recordingOff() {
   RecordView* v = o.view.get();
   QStringList texts;
   for (QLabel* l : v->findChildren<QLabel*>()) texts << l->text();
-  QCOMPARE(texts, QStringList{QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")});
+  QCOMPARE(texts,
+           QStringList{QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")});
   QVERIFY(!v->Cell(1));
   QVERIFY(v->findChildren<QRadioButton*>().isEmpty());
   QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("閉じる"));

@@ -1,4 +1,11 @@
 // The settings file, start-up and close, and the settings panel.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -10,16 +17,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "drill/Progress.h"
-#include "settings/IniFile.h"
 #include "platform/Termination.h"
+#include "settings/IniFile.h"
 #include "support/Harness.h"
 
 class TestSettings : public QObject {
@@ -69,8 +70,9 @@ class TestSettings : public QObject {
 namespace {
 
 QByteArray FreshFile() {
-  QByteArray out = "[Pivra100]\r\nSavePref=1\r\nInterval=150\r\nRound=0\r\nUta1=1\r\nUta2=1\r\nUta3=1\r\nUta4=1\r\n"
-                   "Imi=1\r\nSakusha=1\r\nYomijun=1\r\n";
+  QByteArray out =
+      "[Pivra100]\r\nSavePref=1\r\nInterval=150\r\nRound=0\r\nUta1=1\r\nUta2=1\r\nUta3=1\r\nUta4=1\r\n"
+      "Imi=1\r\nSakusha=1\r\nYomijun=1\r\n";
   for (char t : {'A', 'B'})
     for (int n = 1; n <= 100; ++n) out += t + QByteArray::number(n) + "=0\r\n";
   return out;
@@ -129,9 +131,12 @@ QByteArray ForeignLines(int bytes, int seed) {
   QByteArray out;
   for (int i = 0; out.size() < bytes; ++i) {
     const int n = (i * 7919 + seed) % 71;
-    if (i % 200 == 0) out += "[Notes " + QByteArray::number(seed) + "." + QByteArray::number(i) + "]\r\n";
-    else if (i % 17 == 0) out += "; " + QByteArray(n + 6, 'c') + "\r\n";
-    else out += "Entry" + QByteArray::number(i) + "=" + QByteArray(n, 'v') + "\r\n";
+    if (i % 200 == 0)
+      out += "[Notes " + QByteArray::number(seed) + "." + QByteArray::number(i) + "]\r\n";
+    else if (i % 17 == 0)
+      out += "; " + QByteArray(n + 6, 'c') + "\r\n";
+    else
+      out += "Entry" + QByteArray::number(i) + "=" + QByteArray(n, 'v') + "\r\n";
   }
   return out;
 }
@@ -142,13 +147,32 @@ void TestSettings::valueConversion_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("value");
   const int def = -777;
-  const std::pair<const char*, int> rows[] = {
-      {"1", 1},          {"0", 0},         {"2", 2},           {"-1", -1},          {" 12", 12},
-      {"+5", 5},         {"0x64", 100},    {"$64", 100},       {"X64", 100},        {"-0x10", -16},
-      {"12abc", def},    {"", def},        {"abc", def},       {"2147483648", def}, {"-2147483649", def},
-      {"2147483647", 2147483647},          {"-2147483648", int(-2147483647 - 1)},  {"0XfF", 255},
-      {"x", def},        {"0x", def},      {"-", def},         {"0xFFFFFFFF", -1},  {"0x100000000", def},
-      {"12 ", def},      {"1.5", def},     {"--1", def}};
+  const std::pair<const char*, int> rows[] = {{"1", 1},
+                                              {"0", 0},
+                                              {"2", 2},
+                                              {"-1", -1},
+                                              {" 12", 12},
+                                              {"+5", 5},
+                                              {"0x64", 100},
+                                              {"$64", 100},
+                                              {"X64", 100},
+                                              {"-0x10", -16},
+                                              {"12abc", def},
+                                              {"", def},
+                                              {"abc", def},
+                                              {"2147483648", def},
+                                              {"-2147483649", def},
+                                              {"2147483647", 2147483647},
+                                              {"-2147483648", int(-2147483647 - 1)},
+                                              {"0XfF", 255},
+                                              {"x", def},
+                                              {"0x", def},
+                                              {"-", def},
+                                              {"0xFFFFFFFF", -1},
+                                              {"0x100000000", def},
+                                              {"12 ", def},
+                                              {"1.5", def},
+                                              {"--1", def}};
   for (const auto& [text, value] : rows) QTest::newRow(text[0] ? text : "(empty)") << QString(text) << value;
 }
 
@@ -246,10 +270,11 @@ void TestSettings::startWithDefaults() {
   QCOMPARE(f->EdtSUC->text(), QStringLiteral("0"));
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   QVERIFY(f->PnlConfig->isHidden());
-  for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CbUta1), static_cast<QAbstractButton*>(f->CbUta2),
-                             static_cast<QAbstractButton*>(f->CbUta3), static_cast<QAbstractButton*>(f->CbUta4),
-                             static_cast<QAbstractButton*>(f->CbSavePref), static_cast<QAbstractButton*>(f->CbDispImi),
-                             static_cast<QAbstractButton*>(f->CbDispAuthor), static_cast<QAbstractButton*>(f->RadioButton1)})
+  for (QAbstractButton* b :
+       {static_cast<QAbstractButton*>(f->CbUta1), static_cast<QAbstractButton*>(f->CbUta2),
+        static_cast<QAbstractButton*>(f->CbUta3), static_cast<QAbstractButton*>(f->CbUta4),
+        static_cast<QAbstractButton*>(f->CbSavePref), static_cast<QAbstractButton*>(f->CbDispImi),
+        static_cast<QAbstractButton*>(f->CbDispAuthor), static_cast<QAbstractButton*>(f->RadioButton1)})
     QVERIFY(b->isChecked());
   QVERIFY(!f->RadioButton2->isChecked());
   QCOMPARE(f->TrackBar1->Position(), 150);
@@ -275,8 +300,16 @@ void TestSettings::flagsTwoAndMinusOneReadAsTrue_data() {
 void TestSettings::flagsTwoAndMinusOneReadAsTrue() {
   QFETCH(QString, value);
   Harness h;
-  h.WriteIni(IniWith({{"SavePref", value}, {"Round", "7"}, {"Uta1", "0"}, {"Uta2", value}, {"Uta3", "0"},
-                      {"Uta4", "0"}, {"Imi", value}, {"Sakusha", value}, {"Yomijun", value}, {"A30", value},
+  h.WriteIni(IniWith({{"SavePref", value},
+                      {"Round", "7"},
+                      {"Uta1", "0"},
+                      {"Uta2", value},
+                      {"Uta3", "0"},
+                      {"Uta4", "0"},
+                      {"Imi", value},
+                      {"Sakusha", value},
+                      {"Yomijun", value},
+                      {"A30", value},
                       {"B31", value}}));
   TStudyFrm* f = h.Open();
   QVERIFY(f->CbSavePref->isChecked());
@@ -287,7 +320,7 @@ void TestSettings::flagsTwoAndMinusOneReadAsTrue() {
   QVERIFY(!f->CbUta1->isChecked() && f->CbUta2->isChecked() && !f->CbUta3->isChecked() && !f->CbUta4->isChecked());
   h.Press(Qt::Key_Return);
   QCOMPARE(f->EdtROUND->text(), QStringLiteral("第八回"));  // the round counter was kept
-  QCOMPARE(f->EdtSUC->text(), QStringLiteral("1"));        // poem 30 is done
+  QCOMPARE(f->EdtSUC->text(), QStringLiteral("1"));         // poem 30 is done
   QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("2"));
   h.Close();
   const QByteArray saved = h.ReadIni();
@@ -316,7 +349,8 @@ void TestSettings::savePrefOffDiscardsResults() {
   QVERIFY(!f->CbSavePref->isChecked());
   QCOMPARE(St().RoundNo, 0);
   for (int n = 1; n <= 100; ++n)
-    QVERIFY(!St().UtaStatusA[n].Asked && !St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Asked && !St().UtaStatusB[n].Correct);
+    QVERIFY(!St().UtaStatusA[n].Asked && !St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Asked &&
+            !St().UtaStatusB[n].Correct);
   h.Close();
   const QByteArray saved = h.ReadIni();
   QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
@@ -339,9 +373,12 @@ void TestSettings::outOfRangeValuesAreClamped_data() {
   QTest::addColumn<QString>("round");
   QTest::addColumn<int>("expectedInterval");
   QTest::addColumn<int>("expectedRound");
-  QTest::newRow("large") << "99999" << "150" << 600 << 100;
-  QTest::newRow("negative") << "-5" << "-3" << 0 << 0;
-  QTest::newRow("extremes") << "-2147483648" << "2147483647" << 0 << 100;
+  QTest::newRow("large") << "99999"
+                         << "150" << 600 << 100;
+  QTest::newRow("negative") << "-5"
+                            << "-3" << 0 << 0;
+  QTest::newRow("extremes") << "-2147483648"
+                            << "2147483647" << 0 << 100;
 }
 
 void TestSettings::outOfRangeValuesAreClamped() {
@@ -356,8 +393,10 @@ void TestSettings::outOfRangeValuesAreClamped() {
   QCOMPARE(St().RoundNo, expectedRound);
   QCOMPARE(f->EdtINTERVAL->text(), QString::number(expectedInterval));
   h.Press(Qt::Key_Return);  // a start never indexes a caption out of range
-  if (expectedRound == 100) QCOMPARE(h.messages.size(), size_t(1));
-  else QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  if (expectedRound == 100)
+    QCOMPARE(h.messages.size(), size_t(1));
+  else
+    QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
 }
 
 void TestSettings::noRangeChosenLoadsRangeOne() {
@@ -548,10 +587,12 @@ void TestSettings::killedWriterNeverTruncates() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
   }
   // A temporary file of a copy that still runs (this one's parent here) is left alone.
-  const QString live = QDir(dir.path()).filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(::getppid()) +
-                                                  QSysInfo::machineHostName());
-  const QString dead = QDir(dir.path()).filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(EndedProcessId()) +
-                                                  QSysInfo::machineHostName());
+  const QString live =
+      QDir(dir.path())
+          .filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(::getppid()) + QSysInfo::machineHostName());
+  const QString dead =
+      QDir(dir.path())
+          .filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(EndedProcessId()) + QSysInfo::machineHostName());
   for (const QString& name : {live, dead}) {
     QFile t(name);
     QVERIFY(t.open(QIODevice::WriteOnly));
@@ -633,11 +674,14 @@ void TestSettings::cancelKeepsVariables() {
   TStudyFrm* f = h.Open();
   h.Click(f->BtnSET);
   f->TrackBar1->SetPosition(pace);
-  const std::pair<QString, QAbstractButton*> controls[] = {
-      {"CbSavePref", f->CbSavePref}, {"CbDispImi", f->CbDispImi},       {"CbDispAuthor", f->CbDispAuthor},
-      {"CbUta3", f->CbUta3},         {"RadioButton2", f->RadioButton2}};
+  const std::pair<QString, QAbstractButton*> controls[] = {{"CbSavePref", f->CbSavePref},
+                                                           {"CbDispImi", f->CbDispImi},
+                                                           {"CbDispAuthor", f->CbDispAuthor},
+                                                           {"CbUta3", f->CbUta3},
+                                                           {"RadioButton2", f->RadioButton2}};
   for (const QString& name : clicks) {
-    const auto* at = std::find_if(std::begin(controls), std::end(controls), [&](const auto& c) { return c.first == name; });
+    const auto* at =
+        std::find_if(std::begin(controls), std::end(controls), [&](const auto& c) { return c.first == name; });
     QVERIFY2(at != std::end(controls), qPrintable(name));
     h.Click(at->second);
   }
@@ -693,9 +737,9 @@ void TestSettings::trackBarShowsPosition() {
 
 void TestSettings::resetWritesDefaultsAndClears() {
   Harness h;
-  std::vector<std::pair<QString, QString>> keys{{"Yomijun", "0"}, {"Uta2", "0"}, {"Uta3", "0"}, {"Uta4", "0"},
-                                                {"Round", "5"},   {"Interval", "40"}, {"Imi", "0"},
-                                                {"A3", "1"},      {"B4", "1"},       {"Custom", "stay"}};
+  std::vector<std::pair<QString, QString>> keys{{"Yomijun", "0"}, {"Uta2", "0"},      {"Uta3", "0"}, {"Uta4", "0"},
+                                                {"Round", "5"},   {"Interval", "40"}, {"Imi", "0"},  {"A3", "1"},
+                                                {"B4", "1"},      {"Custom", "stay"}};
   h.WriteIni(IniWith(keys));
   TStudyFrm* f = h.Open();
   h.Press(Qt::Key_Return);
@@ -717,7 +761,8 @@ void TestSettings::resetWritesDefaultsAndClears() {
   QCOMPARE(St().RoundNo, 0);
   QCOMPARE(St().Interval, 150);
   QCOMPARE(St().Yomijun, uint8_t(1));
-  for (int n = 1; n <= 100; ++n) QVERIFY(!St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Correct && !St().UtaStatusA[n].Asked);
+  for (int n = 1; n <= 100; ++n)
+    QVERIFY(!St().UtaStatusA[n].Correct && !St().UtaStatusB[n].Correct && !St().UtaStatusA[n].Asked);
   QVERIFY(f->CbUta2->isChecked() && f->RadioButton1->isChecked() && !f->RadioButton2->isChecked());
   QCOMPARE(f->EdtROUND->text(), QString());
   QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
@@ -794,33 +839,33 @@ void TestSettings::sessionEndSavesAndCloses() {
 void TestSettings::fileSituations_data() {
   QTest::addColumn<QString>("layout");  // "file", "link", "dangling link", "fifo", "none"
   QTest::addColumn<QByteArray>("before");
-  QTest::addColumn<int>("mode");        // of the file before, or of a new one after
-  QTest::addColumn<int>("mask");        // the umask while saving
-  QTest::addColumn<int>("interval");    // as loaded
+  QTest::addColumn<int>("mode");              // of the file before, or of a new one after
+  QTest::addColumn<int>("mask");              // the umask while saving
+  QTest::addColumn<int>("interval");          // as loaded
   QTest::addColumn<QByteArrayList>("saved");  // pieces of the saved file, in order; none: refused
   const QByteArray keys = "SavePref=1\r\nRound=0\r\nUta1=1\r\n";
-  QTest::newRow("double quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"\r\n") << 0644 << 022
-                                 << 300 << QByteArrayList{"[Pivra100]\r\nInterval=300\r\n" + keys};
-  QTest::newRow("single quotes, hexadecimal")
-      << "file" << QByteArray("[Pivra100]\r\nInterval= '0x12C' \r\n") << 0644 << 022 << 300
-      << QByteArrayList{"Interval=300\r\n"};
-  QTest::newRow("quotes that do not match") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300'\r\n") << 0644
-                                            << 022 << 150 << QByteArrayList{"Interval=150\r\n"};
-  QTest::newRow("text after the quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"ms\r\n") << 0644
-                                         << 022 << 150 << QByteArrayList{"Interval=150\r\n"};
-  QTest::newRow("LF-only file")
-      << "file" << QByteArray("; notes\n[Pivra100]\nInterval=300\nnote=x\n\n[Other]\nk=v\n") << 0644 << 022 << 300
-      << QByteArrayList{"; notes\n[Pivra100]\nInterval=300\r\nnote=x\n" + keys, "B100=0\r\n\n[Other]\nk=v\n"};
-  QTest::newRow("existing 0600 file keeps its mode") << "file" << QByteArray("[Pivra100]\r\nInterval=70\r\n")
-                                                     << 0600 << 022 << 70 << QByteArrayList{"Interval=70\r\n"};
+  QTest::newRow("double quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"\r\n") << 0644 << 022 << 300
+                                 << QByteArrayList{"[Pivra100]\r\nInterval=300\r\n" + keys};
+  QTest::newRow("single quotes, hexadecimal") << "file" << QByteArray("[Pivra100]\r\nInterval= '0x12C' \r\n") << 0644
+                                              << 022 << 300 << QByteArrayList{"Interval=300\r\n"};
+  QTest::newRow("quotes that do not match") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300'\r\n") << 0644 << 022
+                                            << 150 << QByteArrayList{"Interval=150\r\n"};
+  QTest::newRow("text after the quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"ms\r\n") << 0644 << 022
+                                         << 150 << QByteArrayList{"Interval=150\r\n"};
+  QTest::newRow("LF-only file") << "file" << QByteArray("; notes\n[Pivra100]\nInterval=300\nnote=x\n\n[Other]\nk=v\n")
+                                << 0644 << 022 << 300
+                                << QByteArrayList{"; notes\n[Pivra100]\nInterval=300\r\nnote=x\n" + keys,
+                                                  "B100=0\r\n\n[Other]\nk=v\n"};
+  QTest::newRow("existing 0600 file keeps its mode") << "file" << QByteArray("[Pivra100]\r\nInterval=70\r\n") << 0600
+                                                     << 022 << 70 << QByteArrayList{"Interval=70\r\n"};
   QTest::newRow("new file, umask 027") << "none" << QByteArray() << 0640 << 027 << 150
                                        << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
   QTest::newRow("new file, umask 002") << "none" << QByteArray() << 0664 << 002 << 150
                                        << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
   QTest::newRow("link to the file") << "link" << QByteArray("x=1\r\n[Pivra100]\r\nInterval=250\r\n") << 0640 << 022
                                     << 250 << QByteArrayList{"x=1\r\n[Pivra100]\r\nInterval=250\r\n" + keys};
-  QTest::newRow("link to a file not yet made") << "dangling link" << QByteArray() << 0644 << 022 << 150
-                                               << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
+  QTest::newRow("link to a file not yet made")
+      << "dangling link" << QByteArray() << 0644 << 022 << 150 << QByteArrayList{"[Pivra100]\r\nSavePref=1\r\n"};
   QTest::newRow("FIFO") << "fifo" << QByteArray() << 0644 << 022 << 150 << QByteArrayList{};
   // Big enough that a lookup scanning the lines for every key would take many seconds.
   const QByteArray head = ForeignLines(3000000, 1), tail = ForeignLines(1000000, 2);
@@ -861,7 +906,8 @@ void TestSettings::fileSituations() {
   const QByteArray said = err.Take();
   ::umask(oldMask);
   if (saved.isEmpty()) {
-    QCOMPARE(h.MessageTexts(), QStringList{QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません")});
+    QCOMPARE(h.MessageTexts(),
+             QStringList{QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません")});
     QCOMPARE(said, "Pivra120: cannot write " + path + ": not a regular file\n");
     QVERIFY(S_ISFIFO(Stat(h.IniPath()).st_mode));
     return;
@@ -889,7 +935,7 @@ void TestSettings::permissionSituations_data() {
   QTest::addColumn<int>("fileMode");     // -1: no file yet
   QTest::addColumn<bool>("othersFile");  // owned by another user than the one who saves
   QTest::addColumn<int>("folderMode");
-  QTest::addColumn<bool>("viaLink");     // the settings file is a link to the file in that folder
+  QTest::addColumn<bool>("viaLink");       // the settings file is a link to the file in that folder
   QTest::addColumn<QByteArray>("reason");  // empty: saved
   QTest::addColumn<bool>("inPlace");
   const QByteArray denied = "Permission denied";

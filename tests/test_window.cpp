@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "support/Harness.h"
 
@@ -80,28 +80,64 @@ void TestWindow::layout_data() {
       {"Pnlimi", "form", {8, 131, 537, 40}, "", "", true, true, false},
       {"Label1", "PnlConfig", {273, 13, 29, 12}, "ミリ秒", "ひと文字ずつ表示する間隔です", true, true, false},
       {"Label4", "PnlConfig", {16, 12, 45, 12}, "詠む速さ", "文字を表示するスピードを調節します", true, true, false},
-      {"TrackBar1", "PnlConfig", {68, 8, 150, 22}, "",
-       "文字を表示するスピードを調節します。つまみを左右に動かしてください", true, true, false},
+      {"TrackBar1",
+       "PnlConfig",
+       {68, 8, 150, 22},
+       "",
+       "文字を表示するスピードを調節します。つまみを左右に動かしてください",
+       true,
+       true,
+       false},
       {"EdtINTERVAL", "PnlConfig", {226, 9, 39, 21}, "150", "ひと文字ずつ表示する間隔です", true, true, false},
       {"PnlDivision", "PnlConfig", {334, 10, 95, 87}, "", "", true, true, false},
       {"CbUta1", "PnlDivision", {8, 6, 80, 14}, "1-25首", "1首から25首だけを出題します", true, true, false},
       {"CbUta2", "PnlDivision", {8, 26, 80, 14}, "26-50首", "26首から50首だけを出題します", true, true, false},
       {"CbUta3", "PnlDivision", {8, 46, 80, 14}, "51-75首", "51首から75首だけを出題します", true, true, false},
       {"CbUta4", "PnlDivision", {8, 66, 80, 14}, "76-100首", "76首から100首だけを出題します", true, true, false},
-      {"BtnCLEAR", "PnlConfig", {30, 53, 90, 26}, "初期化する",
-       "全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）", true, true, false},
-      {"CbSavePref", "PnlConfig", {150, 38, 153, 18}, "正解結果を記録する", "正解・不正解を設定ファイルに保存します",
-       true, true, false},
+      {"BtnCLEAR",
+       "PnlConfig",
+       {30, 53, 90, 26},
+       "初期化する",
+       "全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）",
+       true,
+       true,
+       false},
+      {"CbSavePref",
+       "PnlConfig",
+       {150, 38, 153, 18},
+       "正解結果を記録する",
+       "正解・不正解を設定ファイルに保存します",
+       true,
+       true,
+       false},
       {"BtnOK", "PnlConfig", {450, 38, 75, 26}, "OK", "設定を保存します", true, true, false},
       {"BtnCANCEL", "PnlConfig", {450, 76, 75, 26}, "Cancel", "設定を保存しません", true, true, false},
       {"CbDispImi", "PnlConfig", {150, 59, 153, 17}, "歌の意味を表示する", "歌の意味を表示します", true, true, false},
-      {"CbDispAuthor", "PnlConfig", {150, 80, 153, 17}, "作者を表示する",
-       "作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します", true, true, false},
+      {"CbDispAuthor",
+       "PnlConfig",
+       {150, 80, 153, 17},
+       "作者を表示する",
+       "作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します",
+       true,
+       true,
+       false},
       {"RadioGroup1", "PnlConfig", {60, 102, 370, 33}, "", "", true, true, false},
-      {"RadioButton1", "PnlConfig", {75, 112, 118, 17}, "上の句から読む",
-       "通常の詠み方（上の句から下の句を当てます）", true, true, true},
-      {"RadioButton2", "PnlConfig", {238, 112, 160, 17}, "下の句から読む（逆順）",
-       "逆の詠み方（下の句から上の句を当てます）", true, true, false},
+      {"RadioButton1",
+       "PnlConfig",
+       {75, 112, 118, 17},
+       "上の句から読む",
+       "通常の詠み方（上の句から下の句を当てます）",
+       true,
+       true,
+       true},
+      {"RadioButton2",
+       "PnlConfig",
+       {238, 112, 160, 17},
+       "下の句から読む（逆順）",
+       "逆の詠み方（下の句から上の句を当てます）",
+       true,
+       true,
+       false},
       {"LblImi", "Pnlimi", {6, 6, 4, 12}, "", "", true, true, false},
       {"Lblimi2", "Pnlimi", {6, 22, 4, 12}, "", "", true, true, false},
   };
@@ -152,10 +188,10 @@ void TestWindow::windowAndFonts() {
   // 41 controls, all children of the window.
   QCOMPARE(f->findChildren<QWidget*>().size(), 41);
   const std::tuple<QWidget*, QString, int, QString> fonts[] = {
-      {f->Label2, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},  {f->EdtROUND, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},
+      {f->Label2, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},   {f->EdtROUND, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},
       {f->BtnSTART, "ＭＳ Ｐゴシック", 13, "IPAPGothic"}, {f->EdtINTERVAL, "ＭＳ Ｐゴシック", 13, "IPAPGothic"},
       {f->EdtKAMI, "ＭＳ 明朝", 21, "IPAMincho"},         {f->LblYOMIBITO, "ＭＳ Ｐ明朝", 13, "IPAPMincho"},
-      {f->CbUta1, "ＭＳ Ｐゴシック", 12, "IPAPGothic"},  {f->BtnOK, "ＭＳ Ｐゴシック", 12, "IPAPGothic"}};
+      {f->CbUta1, "ＭＳ Ｐゴシック", 12, "IPAPGothic"},   {f->BtnOK, "ＭＳ Ｐゴシック", 12, "IPAPGothic"}};
   for (const auto& [w, face, px, real] : fonts) {
     QCOMPARE(w->font().family(), face);
     QCOMPARE(w->font().pixelSize(), px);
@@ -271,9 +307,9 @@ void TestWindow::viewSwitchKeepsSize() {
   Harness h;
   TStudyFrm* f = h.Open();
   const QSize size = f->size();
-  const QList<QWidget*> drill{f->BtnSTART, f->EdtROUND, f->Label2,      f->Label3,    f->EdtCOUNT, f->EdtSUC,
-                              f->EdtKAMI,  f->EdtSHIMO, f->Pnlimi,      f->LblYOMIBITO, f->BtnANSWER, f->BtnSUC,
-                              f->BtnFAIL,  f->BtnSET,   f->BtnQUIT,     f->LblYomijun};
+  const QList<QWidget*> drill{f->BtnSTART, f->EdtROUND, f->Label2,  f->Label3,      f->EdtCOUNT,  f->EdtSUC,
+                              f->EdtKAMI,  f->EdtSHIMO, f->Pnlimi,  f->LblYOMIBITO, f->BtnANSWER, f->BtnSUC,
+                              f->BtnFAIL,  f->BtnSET,   f->BtnQUIT, f->LblYomijun};
   h.Click(f->BtnSET);
   QCOMPARE(f->size(), size);
   for (QWidget* w : drill) QVERIFY(!w->isVisible());
@@ -292,9 +328,9 @@ void TestWindow::viewSwitchKeepsSize() {
 }
 
 void TestWindow::focusedButtonIsMarked_data() {
-  QTest::addColumn<bool>("early");     // the answer asked for while the question is shown
-  QTest::addColumn<int>("answers");    // Enter presses after the question: none, or the answer
-  QTest::addColumn<QString>("marked"); // which of 正解 and はずれ holds the focus
+  QTest::addColumn<bool>("early");      // the answer asked for while the question is shown
+  QTest::addColumn<int>("answers");     // Enter presses after the question: none, or the answer
+  QTest::addColumn<QString>("marked");  // which of 正解 and はずれ holds the focus
   QTest::newRow("question shown: the answer button focused") << false << 0 << "";
   QTest::newRow("answer after the question: はずれ focused") << false << 1 << "FAIL";
   QTest::newRow("early answer: 正解 focused") << true << 0 << "SUC";
@@ -360,7 +396,8 @@ void TestWindow::messageBoxesFitTheirText_data() {
   QTest::addColumn<bool>("error");
   QTest::addColumn<bool>("oneLine");
   QTest::newRow("about") << QString() << false << true;
-  QTest::newRow("hundredth round") << "100回目が終わりました。やり直す時は設定を押して初期化してください" << false << true;
+  QTest::newRow("hundredth round") << "100回目が終わりました。やり直す時は設定を押して初期化してください" << false
+                                   << true;
   QTest::newRow("round over") << "　　　　　詠み終えました。　　　　　" << false << true;
   QTest::newRow("error with a very long path")
       << QStringLiteral("/home/user/%1/Pivra100.ini に書き込めません").arg(QString(300, u'x')) << true << false;

@@ -45,8 +45,7 @@ int ToInt(const char* s) { return QByteArray(s).toInt(); }
 int GrabTo(WId w, const QString& path) {
   const QImage img = Grab(w);
   if (img.isNull() || !img.save(path, "PNG")) {
-    std::fprintf(stderr, "xshot: cannot grab window 0x%llx into %s\n", static_cast<qulonglong>(w),
-                 qPrintable(path));
+    std::fprintf(stderr, "xshot: cannot grab window 0x%llx into %s\n", static_cast<qulonglong>(w), qPrintable(path));
     return 1;
   }
   return 0;
@@ -153,8 +152,8 @@ int HasText(WId w, const QString& text, int timeoutMs) {
     if (!img.isNull() && Contains(ToInk(img, img.rect()), want)) return 0;
     QThread::msleep(100);
   } while (t.elapsed() < timeoutMs);
-  std::fprintf(stderr, "xshot: text not found in window 0x%llx (%dx%d)\n", static_cast<qulonglong>(w),
-               img.width(), img.height());
+  std::fprintf(stderr, "xshot: text not found in window 0x%llx (%dx%d)\n", static_cast<qulonglong>(w), img.width(),
+               img.height());
   return 1;
 }
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "settings/IniFile.h"
 #include "FuzzSupport.h"
+#include "settings/IniFile.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ namespace {
 bool IsDec(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDec(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-  return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 // The value the text stands for, or nothing when the default is due.
 std::optional<int32_t> Reference(const std::string& text) {

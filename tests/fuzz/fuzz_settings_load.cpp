@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
-#include "FuzzSupport.h"
 
 namespace {
 
@@ -30,16 +30,16 @@ const char kSection[] = "Pivra100";
   std::abort();
 }
 
-#define CHECK(cond, detail)                \
-  do {                                     \
-    if (!(cond)) Fail(#cond, (detail));    \
+#define CHECK(cond, detail)             \
+  do {                                  \
+    if (!(cond)) Fail(#cond, (detail)); \
   } while (0)
 
 // The program's keys, in the order it writes them.
 const std::vector<std::string>& OurKeys() {
   static const std::vector<std::string> keys = [] {
-    std::vector<std::string> k = {"SavePref", "Interval", "Round", "Uta1", "Uta2", "Uta3", "Uta4",
-                                  "Imi",      "Sakusha",  "Yomijun"};
+    std::vector<std::string> k = {"SavePref", "Interval", "Round", "Uta1",    "Uta2",
+                                  "Uta3",     "Uta4",     "Imi",   "Sakusha", "Yomijun"};
     for (const char table : {'A', 'B'})
       for (int n = 1; n <= 100; ++n) k.push_back(table + std::to_string(n));
     return k;
@@ -48,8 +48,7 @@ const std::vector<std::string>& OurKeys() {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
            return low(x) == low(y);
          });
@@ -135,8 +134,8 @@ bool IsWrittenKeyLine(const std::string& text, size_t* keyIndex) {
 
 // The fields in the order of OurKeys().
 std::vector<int32_t> Values(const settings::StoredState& s) {
-  std::vector<int32_t> v = {s.savePref, s.interval, s.round, s.range[1], s.range[2], s.range[3], s.range[4],
-                            s.imi,      s.sakusha,  s.yomijun};
+  std::vector<int32_t> v = {s.savePref, s.interval, s.round, s.range[1], s.range[2],
+                            s.range[3], s.range[4], s.imi,   s.sakusha,  s.yomijun};
   v.insert(v.end(), s.correctA + 1, s.correctA + 101);
   v.insert(v.end(), s.correctB + 1, s.correctB + 101);
   return v;
@@ -191,8 +190,7 @@ std::map<std::string, std::string> KeysInFile(const std::string& bytes) {
     const std::string& text = lines[i].text;
     const size_t start = text.find_first_not_of(" \t");
     const size_t eq = text.find('=');
-    if (!ours[i] || start == std::string::npos || text[start] == ';' || text[start] == '[' ||
-        eq == std::string::npos)
+    if (!ours[i] || start == std::string::npos || text[start] == ';' || text[start] == '[' || eq == std::string::npos)
       continue;
     keys.emplace(LowerCase(StripName(text.substr(0, eq))), Unquoted(StripName(text.substr(eq + 1))));
   }
@@ -248,17 +246,16 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
         // A line keeps its end; a last line without one gains CR LF when lines follow it, and a
         // rewritten key line always ends in CR LF.
         const bool eolOk = b.eol == a.eol || (b.eol == "\r\n" && (a.eol.empty() || mayChange));
-        CHECK(eolOk, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " ended in " + Quote(a.eol) +
-                         ", now in " + Quote(b.eol));
+        CHECK(eolOk, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " ended in " + Quote(a.eol) + ", now in " +
+                         Quote(b.eol));
         found = true;
-      } else if (mayChange && b.text.compare(0, eq + 1, a.text, 0, eq + 1) == 0 &&
-                 AllDigits(b.text.substr(eq + 1)) && b.eol == "\r\n") {
+      } else if (mayChange && b.text.compare(0, eq + 1, a.text, 0, eq + 1) == 0 && AllDigits(b.text.substr(eq + 1)) &&
+                 b.eol == "\r\n") {
         found = true;
       }
       if (found) matched[j] = true;
     }
-    CHECK(found, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " is missing or changed in " +
-                     Quote(output));
+    CHECK(found, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " is missing or changed in " + Quote(output));
   }
 
   size_t first = out.size(), last = 0, lastKey = 0, headers = 0;
@@ -287,8 +284,7 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
     if (first > 0 && !IsOurHeader(out[first].text))
       CHECK(!StripName(out[first - 1].text).empty(), "keys added after blank lines in " + Quote(output));
   }
-  const bool hadSection =
-      std::any_of(in.begin(), in.end(), [](const Line& l) { return IsOurHeader(l.text); });
+  const bool hadSection = std::any_of(in.begin(), in.end(), [](const Line& l) { return IsOurHeader(l.text); });
   CHECK(headers == (hadSection ? 0u : 1u), "header added " + std::to_string(headers) + " times");
 }
 
@@ -325,8 +321,7 @@ void CheckFileRoundTrip(const std::string& bytes) {
   CHECK(loaded.Serialize() == bytes, Quote(loaded.Serialize()) + " from " + Quote(bytes));
   const std::vector<std::string> names = DirEntries();
   CHECK(names.size() == 1 && names[0] == "Pivra100.ini",
-        "left in the folder: " + std::to_string(names.size()) + " entries, first " +
-            (names.empty() ? "" : names[0]));
+        "left in the folder: " + std::to_string(names.size()) + " entries, first " + (names.empty() ? "" : names[0]));
 }
 
 }  // namespace
@@ -349,8 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
 
   ini::IniFile file = ini::IniFile::Parse(input);
-  CHECK(file.Serialize() == input,
-        "parsing lost bytes: " + Quote(file.Serialize()) + " from " + Quote(input));
+  CHECK(file.Serialize() == input, "parsing lost bytes: " + Quote(file.Serialize()) + " from " + Quote(input));
 
   const settings::StoredState loaded = settings::ReadStoredState(file);
   CheckInvariants(loaded);

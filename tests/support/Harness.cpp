@@ -72,16 +72,20 @@ void Harness::Press(int key, Qt::KeyboardModifiers mods) {
 }
 
 void Harness::QueuePress(int key, Qt::KeyboardModifiers mods) {
-  QMetaObject::invokeMethod(qApp, [key, mods] { Press(key, mods); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [key, mods] { Press(key, mods); }, Qt::QueuedConnection);
 }
 
 void Harness::Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 void Harness::QueueClick(QWidget* w) {
   // A user cannot click a control that has gone or been hidden by the time the click arrives.
-  QMetaObject::invokeMethod(qApp, [w = QPointer<QWidget>(w)] {
-    if (w && w->isVisible()) Click(w);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp,
+      [w = QPointer<QWidget>(w)] {
+        if (w && w->isVisible()) Click(w);
+      },
+      Qt::QueuedConnection);
 }
 
 QStringList Harness::MessageTexts() const {
