@@ -133,8 +133,9 @@ void TStudyFrm::CreateControls() {
                      QStringLiteral("ひと文字ずつ表示する間隔です"));
   Label4 = MakeLabel(PnlConfig, "Label4", QStringLiteral("詠む速さ"), 16, 12, 45, 12,
                      QStringLiteral("文字を表示するスピードを調節します"));
-  TrackBar1 = Place(new TTrackBar(PnlConfig), "TrackBar1", 68, 8, 150, 22,
+  TrackBar1 = Place(new TTrackBar(0, kMaxInterval, PnlConfig), "TrackBar1", 68, 8, 150, 22,
                     QStringLiteral("文字を表示するスピードを調節します。つまみを左右に動かしてください"));
+  TrackBar1->SetSelection(100, 250);
   TrackBar1->setValue(150);  // the layout's position; the creation handler moves it
   EdtINTERVAL = MakeEdit(PnlConfig, "EdtINTERVAL", QStringLiteral("150"), 226, 9, 39, 21,
                          QStringLiteral("ひと文字ずつ表示する間隔です"));

@@ -143,8 +143,8 @@ void TRadioButton::keyPressEvent(QKeyEvent* e) {
 
 // ---- TTrackBar
 
-TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-  setRange(kMin, kMax);
+TTrackBar::TTrackBar(int min, int max, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setRange(min, max);
   setSingleStep(1);
   setPageStep(1);
   setTickPosition(QSlider::TicksBelow);
@@ -177,7 +177,9 @@ void TTrackBar::paintEvent(QPaintEvent*) {
   p.drawLine(channel.bottomLeft(), channel.bottomRight());
   p.drawLine(channel.topRight(), channel.bottomRight());
   // The selection band on the track.
-  p.fillRect(QRect(QPoint(xOf(kSelStart), cy - 1), QPoint(xOf(kSelEnd), cy + 1)), palette().color(QPalette::Highlight));
+  if (selEnd_ > selStart_)
+    p.fillRect(QRect(QPoint(xOf(selStart_), cy - 1), QPoint(xOf(selEnd_), cy + 1)),
+               palette().color(QPalette::Highlight));
 
   opt.subControls = QStyle::SC_SliderTickmarks | QStyle::SC_SliderHandle;
   style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);

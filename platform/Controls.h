@@ -64,16 +64,18 @@ class TRadioButton : public QRadioButton {
   void OnToggled(bool checked);
 };
 
-// Horizontal track bar 0..600. Setting the position clamps it first and raises Changed only
-// when the position actually changed, whoever set it.
+// Horizontal track bar from min to max in steps of 1. Setting the position clamps it first and
+// raises Changed only when the position actually changed, whoever set it.
 class TTrackBar : public QSlider {
   Q_OBJECT
  public:
-  static constexpr int kMin = 0;
-  static constexpr int kMax = 600;
-  static constexpr int kSelStart = 100;
-  static constexpr int kSelEnd = 250;
-  explicit TTrackBar(QWidget* parent);
+  TTrackBar(int min, int max, QWidget* parent);
+  // The selection band drawn on the track.
+  void SetSelection(int from, int to) {
+    selStart_ = from;
+    selEnd_ = to;
+    update();
+  }
   int Position() const { return value(); }
   void SetPosition(int p) { setValue(p); }
 
@@ -82,6 +84,10 @@ class TTrackBar : public QSlider {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+
+ private:
+  int selStart_ = 0;
+  int selEnd_ = 0;
 };
 
 // A label that sizes itself to its text, painted opaque in its parent's colour. Set by the

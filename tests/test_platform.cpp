@@ -84,7 +84,7 @@ void TestPlatform::enterOnOtherControlsPressesNothing() {
   auto* button = new TButton(QStringLiteral("b"), &window);
   auto* edit = new TEdit(&window);
   auto* check = new TCheckBox(QStringLiteral("c"), &window);
-  auto* track = new TTrackBar(&window);
+  auto* track = new TTrackBar(0, 600, &window);
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QSignalSpy clicked(button, &QPushButton::clicked);
@@ -137,7 +137,7 @@ void TestPlatform::radioButtonClickAndArrows() {
 }
 
 void TestPlatform::trackBarClampsAndReportsOnlyChanges() {
-  TTrackBar track(nullptr);
+  TTrackBar track(0, 600, nullptr);
   QCOMPARE(track.minimum(), 0);
   QCOMPARE(track.maximum(), 600);
   QCOMPARE(track.singleStep(), 1);

@@ -24,6 +24,7 @@ class TestRecordWindow : public QObject {
   void windowReadThroughAccessibility();
   void displayWaitsWhileTheWindowIsOpen();
   void contextMenus();
+  void endOfSessionClosesTheWindowAndSaves();
 };
 
 namespace {
@@ -235,6 +236,26 @@ void TestRecordWindow::contextMenus() {
       QCOMPARE(menu->actions().size(), 1);
     menu->close();
   }
+}
+
+// A signal or the end of the desktop session while the 成績 window is open: it goes, and the
+// program saves and closes as it always does then.
+void TestRecordWindow::endOfSessionClosesTheWindowAndSaves() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(1));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  h.Click(f->BtnSUC);  // the round is over, poem 1 recorded
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = QApplication::activeModalWidget() != nullptr;
+    f->EndSession();
+  });
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QVERIFY(f->IsClosed());
+  QVERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nA1=1,1,18,18\r\n"));
 }
 
 QTEST_MAIN(TestRecordWindow)
