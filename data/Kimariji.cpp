@@ -1,6 +1,7 @@
 #include "data/Kimariji.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/Karuta.h"
 
@@ -58,42 +59,16 @@ std::u32string Kana(const std::string& verseUtf8) {
 std::u32string Sound(const std::string& verseUtf8) {
   const std::u32string written = Kana(verseUtf8);
   std::u32string s = written;
+  // Kana read otherwise than written: everywhere, and (the h-row inside a word) after the first.
+  static const std::pair<char32_t, char32_t> kAnywhere[] = {{U'を', U'お'}, {U'ゐ', U'い'}, {U'ゑ', U'え'}};
+  static const std::pair<char32_t, char32_t> kAfterFirst[] = {
+      {U'は', U'わ'}, {U'ひ', U'い'}, {U'ふ', U'う'}, {U'へ', U'え'}, {U'ほ', U'お'}};
   for (size_t i = 0; i < s.size(); ++i) {
-    switch (s[i]) {
-      case U'を':
-        s[i] = U'お';
-        break;
-      case U'ゐ':
-        s[i] = U'い';
-        break;
-      case U'ゑ':
-        s[i] = U'え';
-        break;
-      default:
-        break;
-    }
-    // The h-row inside a word is read as the w-row or a bare vowel.
-    if (i > 0) {
-      switch (s[i]) {
-        case U'は':
-          s[i] = U'わ';
-          break;
-        case U'ひ':
-          s[i] = U'い';
-          break;
-        case U'ふ':
-          s[i] = U'う';
-          break;
-        case U'へ':
-          s[i] = U'え';
-          break;
-        case U'ほ':
-          s[i] = U'お';
-          break;
-        default:
-          break;
-      }
-    }
+    for (const auto& [from, to] : kAnywhere)
+      if (s[i] == from) s[i] = to;
+    if (i > 0)
+      for (const auto& [from, to] : kAfterFirst)
+        if (s[i] == from) s[i] = to;
   }
   if (written.size() >= 2) {
     if (written[0] == U'あ' && written[1] == U'ふ') s[0] = U'お', s[1] = U'う';
