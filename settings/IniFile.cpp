@@ -306,7 +306,7 @@ void IniFile::EraseKeys(const std::string& section, const std::function<bool(std
     const std::string_view line = View(text_, l);
     if (HeaderName(line)) break;
     const auto k = KeyOf(line);
-    if (!k || !erase(k->first)) continue;
+    if (!k || !erase(k->first) || !erasedLines_.insert(pos).second) continue;  // each line once
     Slot* slot = FindSlot(s, k->first, NameHash(k->first));
     if (slot && slot->line == pos) {
       // The key's indexed line: its pending new value goes with it.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ini {
@@ -73,6 +74,7 @@ class IniFile {
   mutable std::vector<Section> sections_;
   mutable std::unordered_map<std::string, int> sectionByName_;  // lower-case name -> index, -1 missing
   std::vector<Edit> edits_;
+  std::unordered_set<size_t> erasedLines_;  // offsets of lines dropped by EraseKeys
 };
 
 enum class LoadResult { Loaded, Missing, NotRegular, Unreadable };

@@ -26,6 +26,8 @@ class TestRecord : public QObject {
   void loadingDropsBadValues_data();
   void loadingDropsBadValues();
   void clearedRecordLeavesNoKeys();
+  void erasingKeys_data();
+  void erasingKeys();
   void kanaAtPress_data();
   void kanaAtPress();
   void pressTick_data();
@@ -330,6 +332,35 @@ void TestRecord::pressTick() {
   QFETCH(quint32, handled);
   QFETCH(quint32, press);
   QCOMPARE(record::PressTick(event, previous, handled), press);
+}
+
+void TestRecord::erasingKeys_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QByteArray>("after");
+  // The record holds poem 12 in order A only.
+  QTest::newRow("every line of a key, either case")
+      << QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nx=1\r\na3=2,0\r\n[Other]\r\nA3=9\r\n")
+      << QByteArray("[Pivra100.Record]\r\nx=1\r\nA12=1,1,4,4\r\n[Other]\r\nA3=9\r\n");
+  QTest::newRow("a kept key stays where it stands")
+      << QByteArray("[Pivra100.Record]\nB1=1,0\nA12=7,0\nA0=1\nA101=1\nA012=1\n")
+      << QByteArray("[Pivra100.Record]\nA12=1,1,4,4\r\nA0=1\nA101=1\nA012=1\n");
+  QTest::newRow("no section") << QByteArray("[Pivra100]\r\nRound=1\r\n")
+                              << QByteArray("[Pivra100]\r\nRound=1\r\n[Pivra100.Record]\r\nA12=1,1,4,4\r\n");
+}
+
+// Saving removes the keys of poems without a record, in one pass, and nothing else: not keys
+// that only look alike ("A0", "A101", "A012"), not keys of other sections.
+void TestRecord::erasingKeys() {
+  QFETCH(QByteArray, before);
+  QFETCH(QByteArray, after);
+  record::Record rec;
+  rec.Judge(Order::A, 12, true, 4);
+  ini::IniFile file = ini::IniFile::Parse(before.toStdString());
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()), after);
+  // Written twice in one operation it comes out the same.
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()), after);
 }
 
 QTEST_MAIN(TestRecord)
