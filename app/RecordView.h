@@ -29,10 +29,10 @@ struct RecordCellModel {
 };
 
 struct RecordViewModel {
-  bool recordingOff = false;               // the view then shows no record at all
-  record::Order order = record::Order::A;  // the reading order in use, shown first
-  std::array<RecordCellModel, 101> a{};    // index 1..100, upper verse first
-  std::array<RecordCellModel, 101> b{};    // lower verse first
+  bool recordingOff = false;                        // the view then shows no record at all
+  record::Order order = record::Order::A;           // the reading order in use, shown first
+  std::array<RecordCellModel, kPoemCount + 1> a{};  // index 1..100, upper verse first
+  std::array<RecordCellModel, kPoemCount + 1> b{};  // lower verse first
   const RecordCellModel& Cell(record::Order o, int poem) const { return o == record::Order::A ? a[poem] : b[poem]; }
 };
 
@@ -69,6 +69,6 @@ class RecordView : public QDialog {
   QLabel* summary_ = nullptr;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;
-  std::array<RecordCellWidget*, 101> cells_{};
+  std::array<RecordCellWidget*, kPoemCount + 1> cells_{};
   int current_ = 1;  // the cell that is the grid's tab stop
 };

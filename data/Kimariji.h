@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Counts.h"
+
 namespace kimariji {
 
 // The kana of a verse, blanks removed, as code points. Input is UTF-8 hiragana and blanks.
@@ -25,12 +27,12 @@ std::string Text(const std::string& verseUtf8, int n);
 
 // The poem table's 決まり字, computed once on first use. Index 1..100; 0 unused.
 struct Table {
-  int upper[101] = {};      // upper verse asked first (normal order)
-  int lower[101] = {};      // lower verse asked first (reverse order)
-  int upperKana[101] = {};  // kana in the upper verse, blanks not counted
-  int lowerKana[101] = {};
-  std::string upperText[101];  // the 決まり字 as written
-  std::string lowerText[101];
+  int upper[kPoemCount + 1] = {};      // upper verse asked first (normal order)
+  int lower[kPoemCount + 1] = {};      // lower verse asked first (reverse order)
+  int upperKana[kPoemCount + 1] = {};  // kana in the upper verse, blanks not counted
+  int lowerKana[kPoemCount + 1] = {};
+  std::string upperText[kPoemCount + 1];  // the 決まり字 as written
+  std::string lowerText[kPoemCount + 1];
 };
 const Table& PoemTable();
 

@@ -53,7 +53,10 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
     platform::ProcessMessages();
     // A newer card, the end of the round or the closed window has taken over: stop here and
     // touch nothing more.
-    if (Overtaken(card)) return false;
+    if (Overtaken(card)) {
+      if (question) questionRunning_ = false;  // a newer display, if any, has ended by now
+      return false;
+    }
     if (question) questionPump_ = clock.Tick();
   }
   if (question) questionRunning_ = false;

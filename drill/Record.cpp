@@ -9,8 +9,6 @@ namespace record {
 
 namespace {
 
-constexpr int kPoems = kPoemCount;
-
 // The order and poem of a key "A1".."B100" (either case, as keys are matched), if it is one.
 std::optional<std::pair<Order, int>> PoemOfKey(std::string_view key) {
   if (key.size() < 2 || key.size() > 4 || key[1] == '0') return std::nullopt;
@@ -26,7 +24,7 @@ std::optional<std::pair<Order, int>> PoemOfKey(std::string_view key) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > kPoems) return std::nullopt;
+  if (n < 1 || n > kPoemCount) return std::nullopt;
   return std::make_pair(order, n);
 }
 
@@ -44,7 +42,7 @@ std::optional<int32_t> Field(const std::string& s) {
 }  // namespace
 
 int VerseKana(Order order, int poem) {
-  if (poem < 1 || poem > kPoems) return 0;
+  if (poem < 1 || poem > kPoemCount) return 0;
   const kimariji::Table& t = kimariji::PoemTable();
   return order == Order::A ? t.upperKana[poem] : t.lowerKana[poem];
 }
@@ -88,13 +86,13 @@ std::optional<PoemRecord> ParseValue(const std::string& value, int verseKana) {
 }
 
 PoemRecord* Record::Slot(Order order, int poem) {
-  if (poem < 1 || poem > kPoems) return nullptr;
+  if (poem < 1 || poem > kPoemCount) return nullptr;
   return order == Order::A ? &a_[poem] : &b_[poem];
 }
 
 const PoemRecord& Record::At(Order order, int poem) const {
   static const PoemRecord kNone;
-  if (poem < 1 || poem > kPoems) return kNone;
+  if (poem < 1 || poem > kPoemCount) return kNone;
   return order == Order::A ? a_[poem] : b_[poem];
 }
 
@@ -116,7 +114,7 @@ void Record::Clear() {
 }
 
 bool Record::Empty() const {
-  for (int n = 1; n <= kPoems; ++n)
+  for (int n = 1; n <= kPoemCount; ++n)
     if (a_[n].Has() || b_[n].Has()) return false;
   return true;
 }
@@ -124,7 +122,7 @@ bool Record::Empty() const {
 Record Record::Read(const ini::IniFile& file) {
   Record rec;
   for (Order order : {Order::A, Order::B}) {
-    for (int n = 1; n <= kPoems; ++n) {
+    for (int n = 1; n <= kPoemCount; ++n) {
       const auto value = file.Read(kSection, Key(order, n));
       if (!value) continue;
       if (const auto r = ParseValue(*value, VerseKana(order, n))) *rec.Slot(order, n) = *r;
@@ -140,7 +138,7 @@ void Record::Write(ini::IniFile* file) const {
     return poem && !At(poem->first, poem->second).Has();
   });
   for (Order order : {Order::A, Order::B})
-    for (int n = 1; n <= kPoems; ++n)
+    for (int n = 1; n <= kPoemCount; ++n)
       if (At(order, n).Has()) file->Write(kSection, Key(order, n), FormatValue(At(order, n)));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Counts.h"
 #include "settings/IniFile.h"
 
 namespace record {
@@ -62,8 +63,8 @@ class Record {
 
  private:
   PoemRecord* Slot(Order order, int poem);
-  PoemRecord a_[101];  // index 1..100
-  PoemRecord b_[101];
+  PoemRecord a_[kPoemCount + 1];  // index 1..100
+  PoemRecord b_[kPoemCount + 1];
 };
 
 // Key of a poem in the section: "A12", "B7".

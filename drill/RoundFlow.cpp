@@ -60,7 +60,6 @@ void TStudyFrm::AskNextPoem() {
 void TStudyFrm::OpenNextCard() {
   ++cardEpoch_;  // any display still running for the previous card stops
   answerPress_.reset();
-  questionRunning_ = false;
   EdtKAMI->clear();
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
