@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "drill/DrillState.h"
@@ -161,6 +162,8 @@ class TStudyFrm : public QWidget {
   unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields
   bool closed_ = false;
   bool endingSession_ = false;
+  // Why the settings file could not be read at start-up; such a file is never written.
+  std::string settingsUnreadable_;
   bool centred_ = false;
 };
 

@@ -1,19 +1,12 @@
 #include "settings/IniFile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string_view>
+
+#include "settings/HugePages.h"
+#include "settings/KeyHash.h"
 
 namespace ini {
 
@@ -100,9 +93,15 @@ IniFile IniFile::Parse(const std::string& bytes) { return Parse(std::string(byte
 
 IniFile IniFile::Parse(std::string&& bytes) {
   IniFile f;
-  f.text_ = std::move(bytes);
+  DecodedText d = DecodeText(std::move(bytes));
+  f.text_ = std::move(d.text);
+  f.encoding_ = d.encoding;
+  f.oddTail_ = std::move(d.oddTail);
+  f.bodyStart_ = f.encoding_ == Encoding::Utf8Mark ? MarkSize(f.encoding_) : 0;
   return f;
 }
+
+std::string IniFile::Original() const { return EncodeText(encoding_, text_, oddTail_); }
 
 namespace {
 
@@ -124,12 +123,8 @@ std::string_view View(const std::string& text, const LineSpan& l) {
 }
 
 uint32_t NameHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(Lower(c));
-    h *= 16777619u;
-  }
-  return h;
+  const uint64_t h = KeyNameHash(name);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 std::string LowerCopy(std::string_view s) {
@@ -145,21 +140,6 @@ std::string Unquote(std::string_view v) {
   return std::string(v);
 }
 
-// Asks for huge pages for a big buffer not yet written to: a file of many megabytes then costs
-// a few hundred page faults instead of tens of thousands, which dominate loading and saving.
-void AdviseHugePages(const char* data, size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHuge = 2u << 20;
-  if (size < 4 * kHuge) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
 }  // namespace
 
 IniFile::Section* IniFile::FindSection(const std::string& section) const {
@@ -168,7 +148,7 @@ IniFile::Section* IniFile::FindSection(const std::string& section) const {
   if (known != sectionByName_.end())
     return known->second < 0 ? nullptr : &sections_[static_cast<size_t>(known->second)];
   // One pass to the first header of that name.
-  for (size_t pos = 0; pos < text_.size();) {
+  for (size_t pos = bodyStart_; pos < text_.size();) {
     const LineSpan l = LineAt(text_, pos);
     const auto name = HeaderName(View(text_, l));
     if (name && SameName(*name, section)) {
@@ -215,6 +195,7 @@ IniFile::Slot* IniFile::FindSlot(Section* s, std::string_view key, uint32_t hash
   if (s->table.empty()) return nullptr;
   const size_t mask = s->table.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    ++probes_;
     Slot& slot = s->table[i];
     if (slot.line == kEmpty) return nullptr;
     if (slot.hash != hash) continue;
@@ -238,7 +219,10 @@ void IniFile::AddSlot(Section* s, uint64_t line, uint32_t hash) const {
   }
   const size_t mask = s->table.size() - 1;
   size_t i = hash & mask;
-  while (s->table[i].line != kEmpty) i = (i + 1) & mask;
+  while (s->table[i].line != kEmpty) {
+    ++probes_;
+    i = (i + 1) & mask;
+  }
   s->table[i].line = line;
   s->table[i].hash = hash;
   ++s->used;
@@ -348,8 +332,8 @@ std::string IniFile::Serialize() const {
   out.reserve(text_.size() + extra);
   AdviseHugePages(out.data(), out.capacity());
   // A line that lines are added after gains CR LF if it had no line end.
-  auto endLine = [&out] {
-    if (!out.empty() && out.back() != '\n') out += "\r\n";
+  auto endLine = [&out, this] {
+    if (out.size() > bodyStart_ && out.back() != '\n') out += "\r\n";
   };
   auto addKeys = [&](const Section& s) {
     for (const auto& [k, v] : s.added) {
@@ -381,295 +365,8 @@ std::string IniFile::Serialize() const {
     out += "[" + s.name + "]\r\n";
     addKeys(s);
   }
+  if (encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE) return EncodeText(encoding_, out, oddTail_);
   return out;
-}
-
-// ---- Files ----
-
-namespace {
-
-// Closes its descriptor on every way out.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes it and says whether the close succeeded (a late write error shows here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-std::string Reason(int err) { return std::strerror(err); }
-
-std::string DirOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a path names once every symbolic link on the last component is followed; the file
-// need not exist (a link to a file not yet made). False (errno set) for a loop.
-bool FollowLinks(const std::string& path, std::string* out) {
-  std::string p = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *out = p;
-      return true;
-    }
-    std::string target(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 256, '\0');
-    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
-    if (n < 0) return false;
-    target.resize(static_cast<size_t>(n));
-    p = (!target.empty() && target[0] == '/') ? target : DirOf(p) + "/" + target;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-bool WriteAll(int fd, const std::string& bytes, off_t at) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-mode_t CurrentUmask() {
-  // Read without changing it where the system says it.
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    std::fclose(f);
-    if (found) return static_cast<mode_t>(mask);
-  }
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-std::string HostName() {
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
-  std::string h(host);
-  for (char& c : h)
-    if (c == '/') c = '_';
-  return h;
-}
-
-// A temporary file beside the target is named "<target>.<pid>-<6 characters>@<host>", so that
-// one left behind by a killed copy can be told from one a running copy is still writing.
-std::string CandidateName(const std::string& target, unsigned attempt) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  uint64_t x = static_cast<uint64_t>(ts.tv_nsec) * 2654435761u ^ (static_cast<uint64_t>(ts.tv_sec) << 32) ^
-               (static_cast<uint64_t>(attempt + 1) * 0x9E3779B97F4A7C15ull);
-  std::string name = target + "." + std::to_string(::getpid()) + "-";
-  for (int i = 0; i < 6; ++i) {
-    name += kChars[x % 62];
-    x /= 62;
-  }
-  return name + "@" + HostName();
-}
-
-// Removes the temporary files of copies on this host that no longer run (killed while
-// saving). One whose process still runs, or that another host made, is never touched.
-void RemoveOrphans(const std::string& target) {
-  const std::string dir = DirOf(target);
-  const size_t slash = target.rfind('/');
-  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-  const std::string suffix = "@" + HostName();
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.size() <= prefix.size() + suffix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash > 9 || middle.size() != dash + 7 ||
-        middle.find_first_not_of("0123456789") != dash)
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(middle.substr(0, dash)));
-    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(d), e->d_name, 0);
-  }
-  ::closedir(d);
-}
-
-// A named temporary file beside the target, for where unnamed ones cannot be made or named.
-int CreateNamed(const std::string& target, mode_t mode, std::string* name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = CandidateName(target, attempt);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode & 0777);
-    if (fd >= 0) {
-      *name = candidate;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
-// Gives the unnamed file a name beside the target. False when the system will not.
-bool NameUnnamed(int fd, const std::string& target, std::string* name) {
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = CandidateName(target, attempt);
-    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0) {
-      *name = candidate;
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-
-}  // namespace
-
-LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) {
-  *out = IniFile();
-  // Looked at before it is opened: opening a FIFO would wait for a writer.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return LoadResult::Missing;
-    if (reason) *reason = Reason(errno);
-    return LoadResult::Unreadable;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    if (reason) *reason = "not a regular file";
-    return LoadResult::NotRegular;
-  }
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) {
-    if (reason) *reason = Reason(errno);
-    return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
-  }
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced in between
-    if (reason) *reason = "not a regular file";
-    return LoadResult::NotRegular;
-  }
-  // Read into a buffer of the file's size; one that grew meanwhile is read on in small steps
-  // (growing the big buffer for it would copy it).
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
-  AdviseHugePages(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
-  size_t done = 0;
-  char more[65536];
-  for (;;) {
-    const bool inBuffer = done < bytes.size();
-    const ssize_t n =
-        inBuffer ? ::read(fd.get(), bytes.data() + done, bytes.size() - done) : ::read(fd.get(), more, sizeof more);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (reason) *reason = Reason(errno);
-      return LoadResult::Unreadable;
-    }
-    if (!inBuffer) bytes.append(more, static_cast<size_t>(n));
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
-  *out = IniFile::Parse(std::move(bytes));
-  return LoadResult::Loaded;
-}
-
-bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason) {
-  auto fail = [reason](const std::string& why) {
-    if (reason) *reason = why;
-    return false;
-  };
-  std::string target;
-  if (!FollowLinks(path, &target)) return fail(Reason(errno));
-  struct stat st {};
-  const bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return fail(Reason(errno));
-  if (exists && !S_ISREG(st.st_mode)) return fail("not a regular file");
-  // The file itself must be writable by us, not only its folder: a write-protected file, or
-  // another user's, is refused and left as it is.
-  Fd self;
-  if (exists) {
-    self.Reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (self.get() < 0) return fail(Reason(errno));
-  }
-  const std::string dir = DirOf(target);
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-
-  // The new content in a file beside the target, unnamed while it is being written so that a
-  // killed process leaves nothing behind.
-  std::string tmpName;
-  Fd tmp(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
-  const bool unnamed = tmp.get() >= 0;
-  if (!unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == ENOENT || errno == EINVAL)) {
-    tmp.Reset(CreateNamed(target, mode, &tmpName));
-  }
-  if (tmp.get() < 0) {
-    const int err = errno;
-    // No file can be made in the folder, but the file itself may be written: rewrite it in
-    // place. Not atomic, but the user's results are saved.
-    if (exists && (err == EACCES || err == EPERM)) {
-      if (!WriteAll(self.get(), bytes, 0) || ::ftruncate(self.get(), static_cast<off_t>(bytes.size())) != 0 ||
-          ::fsync(self.get()) != 0)
-        return fail(Reason(errno));
-      if (!self.Close()) return fail(Reason(errno));
-      return true;
-    }
-    return fail(Reason(err));
-  }
-  self.Reset();
-
-  auto discard = [&](int err) {
-    if (!tmpName.empty()) ::unlink(tmpName.c_str());  // ours: made or named by us
-    return fail(Reason(err));
-  };
-  // Owner and group kept where we may (root), else at least the group where we belong to it;
-  // then the mode (a change of owner clears set-id bits).
-  auto fill = [&](int fd) {
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-      // Not ours to keep: the file becomes ours, as any editor's save would make it.
-    }
-    return ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
-  };
-  if (!fill(tmp.get())) return discard(errno);
-  if (unnamed && !NameUnnamed(tmp.get(), target, &tmpName)) {
-    // Cannot be named (no /proc, say): the same with a named temporary file.
-    tmp.Reset();
-    tmp.Reset(CreateNamed(target, mode, &tmpName));
-    if (tmp.get() < 0) return fail(Reason(errno));
-    if (!fill(tmp.get())) return discard(errno);
-  }
-  if (!tmp.Close()) return discard(errno);
-  if (::rename(tmpName.c_str(), target.c_str()) != 0) return discard(errno);
-  RemoveOrphans(target);
-  // Make the rename itself durable.
-  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.get() >= 0) ::fsync(d.get());
-  return true;
 }
 
 }  // namespace ini

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "settings/TextEncoding.h"
+
 namespace ini {
 
 // Decimal with optional blanks and sign, or hexadecimal after "0x", "$" or "x" (either case).
@@ -21,7 +23,8 @@ int32_t StrToIntDef(const std::string& text, int32_t def);
 class IniFile {
  public:
   IniFile() = default;
-  // Parses the bytes of a file; never fails.
+  // Parses the bytes of a file; never fails. A file with a byte order mark (UTF-8, UTF-16 in
+  // either order) is read in its own units and written back in its encoding with its mark.
   static IniFile Parse(const std::string& bytes);
   static IniFile Parse(std::string&& bytes);
 
@@ -39,6 +42,11 @@ class IniFile {
   void EraseKeys(const std::string& section, const std::function<bool(std::string_view key)>& erase);
 
   std::string Serialize() const;
+  // The file's bytes as they were parsed, without the changes made since.
+  std::string Original() const;
+  Encoding encoding() const { return encoding_; }
+  // Slots looked at in the key indexes so far: stays near one per lookup, whatever the names.
+  uint64_t Probes() const { return probes_; }
 
  private:
   static constexpr uint64_t kEmpty = ~uint64_t{0};
@@ -69,30 +77,16 @@ class IniFile {
   void AddSlot(Section* s, uint64_t line, uint32_t hash) const;
   bool Removed(const Slot& slot) const { return slot.edit >= 0 && edits_[static_cast<size_t>(slot.edit)].removed; }
 
-  std::string text_;
+  std::string text_;  // see TextEncoding.h for a UTF-16 file
+  Encoding encoding_ = Encoding::Bytes;
+  std::string oddTail_;
+  size_t bodyStart_ = 0;  // after a UTF-8 mark, which stays in text_
+  mutable uint64_t probes_ = 0;
   // Lazily built: mutable so that reading can index.
   mutable std::vector<Section> sections_;
   mutable std::unordered_map<std::string, int> sectionByName_;  // lower-case name -> index, -1 missing
   std::vector<Edit> edits_;
   std::unordered_set<size_t> erasedLines_;  // offsets of lines dropped by EraseKeys
 };
-
-enum class LoadResult { Loaded, Missing, NotRegular, Unreadable };
-
-// Reads the whole file. A missing file, and a path that is not a regular file (a FIFO, a
-// device, a directory: never opened, so never waited on), give an empty IniFile; so does one
-// that cannot be read (no permission), reported as Unreadable with the system's reason.
-LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason = nullptr);
-
-// Replaces the file with the bytes. A symbolic link is followed to the file it names, which is
-// replaced and the link kept. The new content is written into an unnamed temporary file beside
-// the target, synced, named and renamed over the old one, so a crash leaves the old or the new
-// file and no temporary one (a named temporary is used where the file system has no unnamed
-// ones). A file this process may not write is refused before anything changes; a writable file
-// in a folder where no temporary can be made is rewritten in place. A new file gets 0666 less
-// the umask, a replaced one keeps its mode and, where this process may keep them, its owner and
-// group. On failure returns false and puts the reason (the system's, or ours for a refusal
-// made before any system call failed) into *reason.
-bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
 }  // namespace ini

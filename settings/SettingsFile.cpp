@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <string>
 
 #include "app/StudyFrm.h"
 #include "platform/Dialogs.h"
+#include "settings/FileStore.h"
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
 
@@ -28,7 +30,19 @@ void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 
 void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
-  ini::LoadFile(QFile::encodeName(settings::SettingsFilePath()).toStdString(), &file);
+  const std::string path = QFile::encodeName(settings::SettingsFilePath()).toStdString();
+  ini::RemoveStaleTemporaries(path);
+  std::string reason;
+  const ini::LoadResult loaded = ini::LoadFile(path, &file, &reason);
+  if (loaded == ini::LoadResult::Unreadable || loaded == ini::LoadResult::TooLarge) {
+    // Writing our defaults over a file we could not read would lose whatever it holds.
+    settingsUnreadable_ = reason;
+    std::fprintf(stderr, "Pivra120: cannot read %s: %s (starting with the defaults; the file is left alone)\n",
+                 path.c_str(), reason.c_str());
+    std::fflush(stderr);
+    platform::ShowError(QDir::toNativeSeparators(settings::SettingsFilePath()) +
+                        QStringLiteral(" を読み込めません。初期設定で起動し、このファイルには書き込みません。"));
+  }
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
   State.Record = record::Record::Read(file);
@@ -37,6 +51,11 @@ void TStudyFrm::ReadSettingsFile() {
 // Saves the current state (or the defaults), built into the file as it stands so that
 // everything else in it is kept.
 bool TStudyFrm::WriteSettings(bool defaults) {
+  if (!settingsUnreadable_.empty()) {
+    settings::ReportNotWritten(QFile::encodeName(settings::SettingsFilePath()).toStdString(),
+                               "it could not be read at start-up (" + settingsUnreadable_ + ")");
+    return false;
+  }
   settings::StoredState st;  // the defaults
   if (!defaults) {
     st = settings::StoredStateOf(State);

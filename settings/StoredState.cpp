@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "settings/FileStore.h"
+
 namespace settings {
 
 namespace {
@@ -73,22 +75,22 @@ void ApplyStoredState(const StoredState& st, TDrillState* s) {
 
 bool SaveStoredState(const std::string& path, const StoredState& state,
                      const std::function<void(ini::IniFile*)>& after) {
-  ini::IniFile file;
   std::string reason;
-  // A file that cannot be read is not replaced: its other contents would be lost.
-  const ini::LoadResult loaded = ini::LoadFile(path, &file, &reason);
-  bool ok = loaded == ini::LoadResult::Loaded || loaded == ini::LoadResult::Missing;
-  if (ok) {
-    WriteStoredState(state, &file);
-    if (after) after(&file);
-    ok = ini::SaveFile(path, file.Serialize(), &reason);
-  }
-  if (!ok) {
-    // So that a full disk can be told from a permission problem; the box has no room for it.
-    std::fprintf(stderr, "Pivra120: cannot write %s: %s\n", path.c_str(), reason.c_str());
-    std::fflush(stderr);
-  }
+  const bool ok = ini::UpdateFile(
+      path,
+      [&](ini::IniFile* file) {
+        WriteStoredState(state, file);
+        if (after) after(file);
+      },
+      &reason);
+  if (!ok) ReportNotWritten(path, reason);
   return ok;
+}
+
+void ReportNotWritten(const std::string& path, const std::string& reason) {
+  // So that a full disk can be told from a permission problem; the box has no room for it.
+  std::fprintf(stderr, "Pivra120: cannot write %s: %s\n", path.c_str(), reason.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace settings

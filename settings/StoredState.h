@@ -37,11 +37,13 @@ StoredState StoredStateOf(const TDrillState& s);
 void ApplyStoredState(const StoredState& st, TDrillState* s);
 
 // Saves the state into the settings file at path, keeping everything else the file holds. On
-// failure the file is left as it was (or, rewritten in place, as far as the system let it be
-// written), one line "Pivra120: cannot write <path>: <reason>" goes to stderr, and the result
-// is false. A file that exists but cannot be read, or is not a regular file, is not replaced.
+// failure the file is left as it was, one line "Pivra120: cannot write <path>: <reason>" goes
+// to stderr, and the result is false. A file that exists but cannot be read, or is not a
+// regular file, is not replaced.
 // `after`, when given, writes more into the file after the keys (the 成績 section), in the
 // same save.
 bool SaveStoredState(const std::string& path, const StoredState& state,
                      const std::function<void(ini::IniFile*)>& after = nullptr);
+// The line on stderr for a save that did not happen.
+void ReportNotWritten(const std::string& path, const std::string& reason);
 }  // namespace settings

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/FileStore.h"
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
 

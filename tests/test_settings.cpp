@@ -20,6 +20,7 @@
 
 #include "drill/Progress.h"
 #include "platform/Termination.h"
+#include "settings/FileStore.h"
 #include "settings/IniFile.h"
 #include "support/Harness.h"
 
@@ -50,6 +51,10 @@ class TestSettings : public QObject {
   void failedWriteReportsAndGoesOn_data();
   void failedWriteReportsAndGoesOn();
   void killedWriterNeverTruncates();
+  void temporariesLeftByKilledCopies_data();
+  void temporariesLeftByKilledCopies();
+  void unreadableFileIsNeverWritten_data();
+  void unreadableFileIsNeverWritten();
   void fileSituations_data();
   void fileSituations();
   void permissionSituations_data();
@@ -586,20 +591,103 @@ void TestSettings::killedWriterNeverTruncates() {
     QVERIFY(ini::SaveFile(path, a));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
   }
-  // A temporary file of a copy that still runs (this one's parent here) is left alone.
-  const QString live =
-      QDir(dir.path())
-          .filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(::getppid()) + QSysInfo::machineHostName());
-  const QString dead =
-      QDir(dir.path())
-          .filePath(QStringLiteral("Pivra100.ini.%1-abcdef@").arg(EndedProcessId()) + QSysInfo::machineHostName());
-  for (const QString& name : {live, dead}) {
-    QFile t(name);
-    QVERIFY(t.open(QIODevice::WriteOnly));
+}
+
+void TestSettings::temporariesLeftByKilledCopies_data() {
+  QTest::addColumn<QString>("name");  // %1: a pid, %2: this host
+  QTest::addColumn<bool>("running");  // the pid is a running process
+  QTest::addColumn<bool>("removed");
+  const QString hex = QStringLiteral("0123456789abcdef");
+  QTest::newRow("ours, process gone") << "Pivra100.ini.pivra-save.%1." + hex + "@%2" << false << true;
+  QTest::newRow("ours, process running") << "Pivra100.ini.pivra-save.%1." + hex + "@%2" << true << false;
+  QTest::newRow("ours, another host") << "Pivra100.ini.pivra-save.%1." + hex + "@elsewhere%2" << false << false;
+  QTest::newRow("random part too short") << QStringLiteral("Pivra100.ini.pivra-save.%1.0123456789abcde@%2") << false
+                                         << false;
+  QTest::newRow("capital letters") << QStringLiteral("Pivra100.ini.pivra-save.%1.0123456789ABCDEF@%2") << false
+                                   << false;
+  QTest::newRow("a person's copy: winter") << QStringLiteral("Pivra100.ini.2023-winter@%2") << false << false;
+  QTest::newRow("a person's copy: backup") << QStringLiteral("Pivra100.ini.%1-backup@%2") << false << false;
+  QTest::newRow("an older version's form") << QStringLiteral("Pivra100.ini.%1-abcdef@%2") << false << false;
+}
+
+// Only a temporary file of the program's own exact form, from a copy on this host that no
+// longer runs, is removed: at start-up, before anything is saved.
+void TestSettings::temporariesLeftByKilledCopies() {
+  QFETCH(QString, name);
+  QFETCH(bool, running);
+  QFETCH(bool, removed);
+  Harness h;
+  h.WriteIni(IniWith({{"Round", "3"}}));
+  const pid_t pid = running ? ::getpid() : EndedProcessId();
+  const QString path = QDir(h.Dir()).filePath(name.arg(pid).arg(QSysInfo::machineHostName()));
+  QFile t(path);
+  QVERIFY(t.open(QIODevice::WriteOnly));
+  t.write("left over");
+  t.close();
+  TStudyFrm* f = h.Open();
+  QCOMPARE(QFile::exists(path), !removed);
+  QCOMPARE(St().RoundNo, 3);
+  Q_UNUSED(f);
+  h.Close();
+  QCOMPARE(QFile::exists(path), !removed);
+}
+
+void TestSettings::unreadableFileIsNeverWritten_data() {
+  QTest::addColumn<bool>("sparse");  // else a file we may not read
+  QTest::addColumn<bool>("reset");   // 初期化する before the close
+  QTest::addColumn<QByteArray>("reason");
+  QTest::newRow("1 TB sparse file, close") << true << false << QByteArray("File too large");
+  QTest::newRow("1 TB sparse file, reset") << true << true << QByteArray("File too large");
+  QTest::newRow("unreadable file, close") << false << false << QByteArray("Permission denied");
+  QTest::newRow("unreadable file, reset") << false << true << QByteArray("Permission denied");
+}
+
+// A file the program could not read at start-up is left as it is for the whole run: the user is
+// told at once, the drill runs with the defaults, and neither the close nor the reset writes it.
+void TestSettings::unreadableFileIsNeverWritten() {
+  QFETCH(bool, sparse);
+  QFETCH(bool, reset);
+  QFETCH(QByteArray, reason);
+  if (!sparse && ::geteuid() == 0) QSKIP("root reads any file");
+  Harness h;
+  const QByteArray ini = QFile::encodeName(h.IniPath());
+  h.WriteIni(IniWith({{"Round", "9"}, {"Interval", "300"}}));
+  if (sparse)
+    QVERIFY(::truncate(ini.constData(), off_t{1} << 40) == 0);
+  else
+    QVERIFY(::chmod(ini.constData(), 0200) == 0);
+  const struct stat before = Stat(h.IniPath());
+  StderrCapture err;
+  TStudyFrm* f = h.Open();
+  QCOMPARE(h.messages.size(), size_t(1));
+  QCOMPARE(h.messages[0].kind, platform::MessageKind::Error);
+  QCOMPARE(h.messages[0].text,
+           QDir::toNativeSeparators(h.IniPath()) +
+               QStringLiteral(" を読み込めません。初期設定で起動し、このファイルには書き込みません。"));
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(St().RoundNo, 0);
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("第一回"));
+  if (reset) {
+    h.Click(f->BtnSET);
+    h.Click(f->BtnCLEAR);
   }
-  QVERIFY(ini::SaveFile(path, b));
-  QVERIFY(QFile::exists(live));
-  QVERIFY(!QFile::exists(dead));
+  h.Close();
+  const QByteArray said = err.Take();
+  const QByteArray readLine =
+      "Pivra120: cannot read " + ini + ": " + reason + " (starting with the defaults; the file is left alone)\n";
+  const QByteArray writeLine =
+      "Pivra120: cannot write " + ini + ": it could not be read at start-up (" + reason + ")\n";
+  QCOMPARE(said, readLine + (reset ? writeLine : QByteArray()) + writeLine);
+  QCOMPARE(h.messages.size(), size_t(reset ? 3 : 2));
+  for (size_t i = 1; i < h.messages.size(); ++i)
+    QCOMPARE(h.messages[i].text, QDir::toNativeSeparators(h.IniPath()) + QStringLiteral(" に書き込めません"));
+  const struct stat after = Stat(h.IniPath());
+  QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(after.st_size, before.st_size);
+  QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ::chmod(ini.constData(), 0644);
 }
 
 void TestSettings::okWithNoRangeTicked() {
@@ -949,6 +1037,10 @@ void TestSettings::permissionSituations_data() {
   QTest::newRow("no file, read-only folder") << -1 << false << 0555 << false << denied << false;
   QTest::newRow("link to own file") << 0644 << false << 0755 << true << QByteArray() << false;
   QTest::newRow("link to a write-protected file") << 0444 << false << 0755 << true << denied << false;
+  // Only the owner may replace a file in a sticky folder (as /tmp is): written in place.
+  QTest::newRow("another user's 0666 file, sticky folder") << 0666 << true << 01777 << false << QByteArray() << true;
+  QTest::newRow("own 0644 file, another user's sticky folder")
+      << 0644 << false << 01777 << false << QByteArray() << false;
 }
 
 // Saves through the helper in a child process: as nobody when we are root (root may write
@@ -980,7 +1072,8 @@ void TestSettings::permissionSituations() {
   const QString file = folder + "/Pivra100.ini";
   const QString path = viaLink ? top + "/Pivra100.ini" : file;
   QVERIFY(QDir(top).mkdir("folder"));
-  QVERIFY(::chown(QFile::encodeName(folder).constData(), uid, gid) == 0);
+  // A sticky folder is the system's (as /tmp is); any other belongs to the user who saves.
+  if (!(folderMode & S_ISVTX)) QVERIFY(::chown(QFile::encodeName(folder).constData(), uid, gid) == 0);
   const QByteArray before = IniWith({{"Round", "3"}, {"Custom", "keep me"}});
   if (fileMode >= 0) {
     QFile f(file);
@@ -1037,7 +1130,7 @@ void TestSettings::permissionSituations() {
     QCOMPARE(Value(after, "Custom"), QByteArray(fileMode >= 0 ? "keep me" : "<missing>"));
     const struct stat now = Stat(file);
     QCOMPARE(int(now.st_mode & 07777), fileMode >= 0 ? fileMode : 0644);
-    QCOMPARE(now.st_uid, uid);
+    QCOMPARE(now.st_uid, othersFile ? old.st_uid : uid);
     if (fileMode >= 0) QCOMPARE(now.st_ino == old.st_ino, inPlace);
   } else {
     QCOMPARE(said, "Pivra120: cannot write " + arg + ": " + reason + "\n");

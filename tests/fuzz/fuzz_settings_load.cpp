@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "settings/FileStore.h"
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
 
