@@ -1,0 +1,419 @@
+// The settings file on disk: encodings, hard links, attributes, size limit, key names chosen to
+// collide, and saves that are killed between their steps or run in two processes at once.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "settings/FileStore.h"
+#include "settings/IniFile.h"
+#include "settings/StoredState.h"
+
+class TestFileStore : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void encodingsKeptWhole_data();
+  void encodingsKeptWhole();
+  void firstOfTwoSectionsCounts();
+  void craftedKeyNamesStayLinear();
+  void hugeFileIsNeitherReadNorWritten();
+  void writeProtectedFileRefusedForEveryone();
+  void hardLinkRewrittenInPlace();
+  void extendedAttributesKept();
+  void killedBetweenSteps_data();
+  void killedBetweenSteps();
+  void twoCopiesSaveAtOnce_data();
+  void twoCopiesSaveAtOnce();
+};
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+std::string S(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+struct stat Stat(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) st.st_ino = 0;
+  return st;
+}
+
+settings::StoredState Loaded(const QString& path) {
+  ini::IniFile file;
+  ini::LoadFile(S(path), &file);
+  return settings::ReadStoredState(file);
+}
+
+// The file's text in an encoding, with its mark, by Qt's own encoder.
+QByteArray Encode(const QString& text, const QByteArray& encoding) {
+  if (encoding == "UTF-8 mark") return "\xEF\xBB\xBF" + text.toUtf8();
+  auto enc = QStringEncoder(encoding == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                            QStringConverter::Flag::WriteBom);
+  return enc.encode(text);
+}
+
+QString Decode(const QByteArray& bytes, const QByteArray& encoding) {
+  if (encoding == "UTF-8 mark") return QString::fromUtf8(bytes.mid(3));
+  auto dec = QStringDecoder(encoding == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+  return dec.decode(bytes.mid(2));
+}
+
+}  // namespace
+
+void TestFileStore::encodingsKeptWhole_data() {
+  QTest::addColumn<QByteArray>("encoding");
+  QTest::addColumn<QByteArray>("oddByte");  // a last byte that is half a UTF-16 unit
+  QTest::newRow("UTF-8 with a mark") << QByteArray("UTF-8 mark") << QByteArray();
+  QTest::newRow("UTF-16 little-endian") << QByteArray("UTF-16LE") << QByteArray();
+  QTest::newRow("UTF-16 big-endian") << QByteArray("UTF-16BE") << QByteArray();
+  QTest::newRow("UTF-16 little-endian, odd last byte") << QByteArray("UTF-16LE") << QByteArray("\x5B", 1);
+  QTest::newRow("UTF-16 big-endian, odd last byte") << QByteArray("UTF-16BE") << QByteArray("\x0A", 1);
+}
+
+// A file with a byte order mark is read in its own units and written back in its encoding with
+// its mark; the lines the program does not own come back unit for unit. 上 (U+4E0A), 字 (U+5B57)
+// and 丽 (U+4E3D) carry the bytes of a line end, "[" and "=" inside them.
+void TestFileStore::encodingsKeptWhole() {
+  QFETCH(QByteArray, encoding);
+  QFETCH(QByteArray, oddByte);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  const QString before = QStringLiteral("[言葉]\r\n上の句=字丽\r\n丽=上\n[Pivra100]\r\nRound=7\r\nA12=1\r\n\r\n[後]\r\n字=上\r\n");
+  Put(path, Encode(before, encoding) + oddByte);
+
+  const settings::StoredState st = Loaded(path);
+  QCOMPARE(st.round, 7);
+  QCOMPARE(int(st.correctA[12]), 1);
+  QCOMPARE(int(st.correctA[11]), 0);
+
+  settings::StoredState next = st;
+  next.round = 8;
+  QVERIFY(settings::SaveStoredState(S(path), next));
+  const QByteArray after = Bytes(path);
+  QVERIFY(after.startsWith(Encode(QString(), encoding)));
+  QVERIFY(after.endsWith(oddByte));
+  const QString text = Decode(after.chopped(oddByte.size()), encoding);
+  QVERIFY2(text.startsWith(QStringLiteral("[言葉]\r\n上の句=字丽\r\n丽=上\n[Pivra100]\r\nRound=8\r\nA12=1\r\nSavePref=1\r\n")),
+           qPrintable(text.left(120)));
+  QVERIFY2(text.endsWith(QStringLiteral("B100=0\r\n\r\n[後]\r\n字=上\r\n")), qPrintable(text.right(60)));
+  QCOMPARE(text.count(QStringLiteral("[Pivra100]")), 1);
+  // Eight lines had CR LF; of the ten settings and 200 results, Round and A12 were there.
+  QCOMPARE(text.count(QStringLiteral("\r\n")), 8 + 208);
+  QCOMPARE(Loaded(path).round, 8);
+}
+
+// As with the system's profile functions, the first section of the name counts.
+void TestFileStore::firstOfTwoSectionsCounts() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, Encode(QStringLiteral("[Pivra100]\r\nRound=7\r\n[Pivra100]\r\nRound=3\r\n"), "UTF-16LE"));
+  settings::StoredState st = Loaded(path);
+  QCOMPARE(st.round, 7);
+  st.round = 9;
+  QVERIFY(settings::SaveStoredState(S(path), st));
+  const QString text = Decode(Bytes(path), "UTF-16LE");
+  QVERIFY(text.startsWith(QStringLiteral("[Pivra100]\r\nRound=9\r\n")));
+  QVERIFY(text.endsWith(QStringLiteral("[Pivra100]\r\nRound=3\r\n")));
+}
+
+namespace {
+
+// Key names whose FNV-1a hashes agree in their low `bits` bits: the names that make an index by
+// an unkeyed hash put every key into one run of slots. Each name is a random stem and two
+// characters that steer the hash, found by undoing the hash's last multiplication.
+std::vector<std::string> CollidingNames(size_t count, int bits) {
+  constexpr uint32_t kPrime = 16777619u;
+  uint32_t inverse = kPrime;  // Newton's iteration for the inverse modulo 2^32
+  for (int i = 0; i < 5; ++i) inverse *= 2u - kPrime * inverse;
+  const uint32_t mask = (1u << bits) - 1;
+  const uint32_t goal = (0x1234u * inverse) & mask;  // what h ^ last byte must end in
+  auto step = [](uint32_t h, unsigned char c) { return (h ^ c) * kPrime; };
+  static const char kStem[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  uint64_t rng = 88172645463325252ull;
+  while (names.size() < count) {
+    std::string stem(7, 'a');
+    uint32_t h = 2166136261u;
+    for (char& c : stem) {
+      rng ^= rng << 13;
+      rng ^= rng >> 7;
+      rng ^= rng << 17;
+      c = kStem[rng % 36];
+      h = step(h, static_cast<unsigned char>(c));
+    }
+    for (const char c2 : kStem) {
+      const uint32_t h2 = step(h, static_cast<unsigned char>(c2));
+      if (((h2 ^ goal) & mask & ~0xFFu) != 0) continue;
+      const auto c3 = static_cast<unsigned char>((h2 ^ goal) & 0xFF);
+      if (c3 < 0x21 || c3 == '=' || (c3 >= 'A' && c3 <= 'Z') || c3 == 0x7F) continue;
+      const std::string name = stem + c2 + static_cast<char>(c3);
+      if (seen.insert(name).second) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+// Lookups cost about one slot each, whatever names the file holds.
+void TestFileStore::craftedKeyNamesStayLinear() {
+  const std::vector<std::string> names = CollidingNames(20000, 16);
+  std::string text = "[Pivra100]\r\n";
+  for (const std::string& n : names) text += n + "=1\r\n";
+  ini::IniFile file = ini::IniFile::Parse(text);
+  for (const std::string& n : names) QVERIFY(file.Read("Pivra100", n).value_or("") == "1");
+  const double perLookup = double(file.Probes()) / double(names.size());
+  QVERIFY2(perLookup < 4, qPrintable(QString::number(perLookup)));
+}
+
+// A sparse terabyte is neither read (it would take all memory) nor replaced.
+void TestFileStore::hugeFileIsNeitherReadNorWritten() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, "[Pivra100]\r\nRound=7\r\n");
+  QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t{1} << 40) == 0);
+  const struct stat before = Stat(path);
+  ini::IniFile file;
+  std::string reason;
+  QCOMPARE(ini::LoadFile(S(path), &file, &reason), ini::LoadResult::TooLarge);
+  QCOMPARE(reason, std::string("File too large"));
+  QVERIFY(!ini::UpdateFile(S(path), [](ini::IniFile* f) { f->Write("Pivra100", "Round", "8"); }, &reason));
+  QCOMPARE(reason, std::string("File too large"));
+  const struct stat after = Stat(path);
+  QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(after.st_size, before.st_size);
+  QCOMPARE(after.st_blocks, before.st_blocks);
+}
+
+// No write permission bit at all: refused for every user, root included.
+void TestFileStore::writeProtectedFileRefusedForEveryone() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  const QByteArray before = "[Pivra100]\r\nRound=7\r\n";
+  Put(path, before);
+  QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+  std::string reason;
+  settings::StoredState st = Loaded(path);
+  st.round = 8;
+  QVERIFY(!ini::UpdateFile(S(path), [&](ini::IniFile* f) { settings::WriteStoredState(st, f); }, &reason));
+  QCOMPARE(reason, std::string("Permission denied"));
+  QCOMPARE(Bytes(path), before);
+}
+
+// A file with two names is rewritten in place, so the other name sees the new content too.
+void TestFileStore::hardLinkRewrittenInPlace() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini"), other = dir.filePath("results-copy.ini");
+  Put(path, "[Pivra100]\r\nRound=7\r\n");
+  QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
+  const ino_t ino = Stat(path).st_ino;
+  settings::StoredState st = Loaded(path);
+  st.round = 8;
+  QVERIFY(settings::SaveStoredState(S(path), st));
+  QCOMPARE(Stat(path).st_ino, ino);
+  QCOMPARE(Loaded(other).round, 8);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Extended attributes (and so ACLs) stay with the file through a save that replaces it.
+void TestFileStore::extendedAttributesKept() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, "[Pivra100]\r\nRound=7\r\n");
+  const QByteArray p = QFile::encodeName(path);
+  if (::setxattr(p.constData(), "user.pivra.note", "kept", 4, 0) != 0) {
+    if (!qEnvironmentVariableIsEmpty("CI")) QFAIL("the build folder's file system takes no user attributes");
+    QSKIP("this file system takes no user attributes");
+  }
+  const ino_t ino = Stat(path).st_ino;
+  settings::StoredState st = Loaded(path);
+  st.round = 8;
+  QVERIFY(settings::SaveStoredState(S(path), st));
+  QVERIFY(Stat(path).st_ino != ino);  // replaced, not rewritten
+  char value[16] = {};
+  QCOMPARE(::getxattr(p.constData(), "user.pivra.note", value, sizeof value), ssize_t(4));
+  QCOMPARE(QByteArray(value), QByteArray("kept"));
+}
+
+namespace {
+
+const char* g_killAt = nullptr;
+void KillAtStep(const char* step) {
+  if (g_killAt && std::strcmp(step, g_killAt) == 0) ::raise(SIGKILL);
+}
+
+// A file of the program's keys and a section of someone else's: 400 lines of it.
+QByteArray OldFile() {
+  QByteArray out = "[Pivra100]\r\nRound=3\r\n[Notes]\r\n";
+  for (int i = 0; i < 400; ++i) out += "Note" + QByteArray::number(i) + "=some words of the user's\r\n";
+  return out;
+}
+
+// The save under test: Round 8 and every key written, and the notes either all removed (the
+// file shrinks) or doubled (it grows).
+void NewContent(ini::IniFile* f, bool grow) {
+  settings::StoredState st;
+  st.round = 8;
+  settings::WriteStoredState(st, f);
+  if (grow)
+    for (int i = 400; i < 800; ++i) f->Write("Notes", "Note" + std::to_string(i), "more words of the user's");
+  else
+    f->EraseKeys("Notes", [](std::string_view) { return true; });
+}
+
+}  // namespace
+
+void TestFileStore::killedBetweenSteps_data() {
+  QTest::addColumn<bool>("inPlace");  // a second name forces the rewrite in place
+  QTest::addColumn<bool>("grow");
+  QTest::addColumn<QByteArray>("step");
+  for (const bool grow : {false, true}) {
+    const char* size = grow ? "growing" : "shrinking";
+    for (const char* step : {"locked", "read", "temporary written", "temporary named", "renamed"})
+      QTest::addRow("replaced, %s, after %s", size, step) << false << grow << QByteArray(step);
+    for (const char* step : {"locked", "read", grow ? "reserved" : "truncated", "written", "synced"})
+      QTest::addRow("in place, %s, after %s", size, step) << true << grow << QByteArray(step);
+  }
+}
+
+// A save killed after any of its steps leaves a file that loads as the old or the new content,
+// and whatever temporary it left is removed at the next start.
+void TestFileStore::killedBetweenSteps() {
+  QFETCH(bool, inPlace);
+  QFETCH(bool, grow);
+  QFETCH(QByteArray, step);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  const QByteArray old = OldFile();
+  Put(path, old);
+  if (inPlace) QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
+  // The new content as an uninterrupted save writes it.
+  ini::IniFile expected = ini::IniFile::Parse(old.toStdString());
+  NewContent(&expected, grow);
+  const QByteArray fresh = QByteArray::fromStdString(expected.Serialize());
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_killAt = step.constData();
+    ini::SetSaveStepHook(KillAtStep);
+    ini::UpdateFile(S(path), [grow](ini::IniFile* f) { NewContent(f, grow); });
+    _exit(3);  // the step never came
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save never reached that step");
+
+  QByteArray now = Bytes(path);
+  if (now != old) {
+    // The new content, with at most blank lines after it where the cut to size did not come.
+    QVERIFY2(now.startsWith(fresh), qPrintable(QString::number(now.size())));
+    QVERIFY(now.mid(fresh.size()).count('\n') == now.size() - fresh.size());
+  }
+  QCOMPARE(Loaded(path).round, now == old ? 3 : 8);
+  ini::RemoveStaleTemporaries(S(path));
+  QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  QCOMPARE(left, inPlace ? QStringList({"Pivra100.ini", "second-name"}) : QStringList{"Pivra100.ini"});
+}
+
+void TestFileStore::twoCopiesSaveAtOnce_data() {
+  QTest::addColumn<bool>("inPlace");
+  QTest::newRow("replaced") << false;
+  QTest::newRow("in place") << true;
+}
+
+namespace {
+
+// One copy's save: its number in Round and in every "A" key's neighbour "Writer", and a notes
+// section that alternates between long and short, so sizes change at every save.
+void CopySave(ini::IniFile* f, int copy, int round) {
+  f->Write("Pivra100", "Round", std::to_string(copy));
+  f->Write("Pivra100", "Writer", std::to_string(copy));
+  for (int n = 1; n <= 100; ++n) f->Write("Pivra100", "A" + std::to_string(n), std::to_string(copy - 1));
+  f->EraseKeys("Notes", [](std::string_view) { return true; });
+  const int notes = round % 2 ? 3000 : 10;
+  for (int i = 0; i < notes; ++i) f->Write("Notes", "N" + std::to_string(i), std::to_string(copy));
+}
+
+// Empty when the file is one copy's whole save; else what is wrong with it.
+QString Torn(const std::string& bytes) {
+  const ini::IniFile f = ini::IniFile::Parse(bytes);
+  const std::string writer = f.Read("Pivra100", "Writer").value_or("?");
+  if (writer != "1" && writer != "2") return "Writer=" + QString::fromStdString(writer);
+  if (f.Read("Pivra100", "Round").value_or("?") != writer) return "Round differs from Writer";
+  const std::string a = writer == "1" ? "0" : "1";
+  for (int n = 1; n <= 100; ++n)
+    if (f.Read("Pivra100", "A" + std::to_string(n)).value_or("?") != a) return QStringLiteral("A%1").arg(n);
+  int notes = 0;
+  while (auto v = f.Read("Notes", "N" + std::to_string(notes))) {
+    if (*v != writer) return QStringLiteral("N%1 of the other copy").arg(notes);
+    ++notes;
+  }
+  if (notes != 10 && notes != 3000) return QStringLiteral("%1 notes").arg(notes);
+  if (bytes.find('\0') != std::string::npos) return QStringLiteral("NUL bytes");
+  return QString();
+}
+
+}  // namespace
+
+// Two processes saving the same file over and over, and a third loading it meanwhile: every
+// load, and the file at the end, is one save whole.
+void TestFileStore::twoCopiesSaveAtOnce() {
+  QFETCH(bool, inPlace);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, "[Pivra100]\r\nRound=1\r\n");
+  QVERIFY(ini::UpdateFile(S(path), [](ini::IniFile* f) { CopySave(f, 1, 0); }));
+  if (inPlace) QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
+  pid_t children[2];
+  for (int copy = 1; copy <= 2; ++copy) {
+    children[copy - 1] = ::fork();
+    if (children[copy - 1] == 0) {
+      for (int round = 0; round < 40; ++round)
+        if (!ini::UpdateFile(S(path), [&](ini::IniFile* f) { CopySave(f, copy, round); })) _exit(1);
+      _exit(0);
+    }
+  }
+  int loads = 0;
+  int status[2] = {-1, -1};
+  bool ended[2] = {false, false};
+  while (!ended[0] || !ended[1]) {
+    ini::IniFile f;
+    QCOMPARE(ini::LoadFile(S(path), &f), ini::LoadResult::Loaded);
+    const QString torn = Torn(f.Original());
+    QVERIFY2(torn.isEmpty(), qPrintable(torn));
+    ++loads;
+    for (int i = 0; i < 2; ++i)
+      if (!ended[i] && ::waitpid(children[i], &status[i], WNOHANG) == children[i]) ended[i] = true;
+  }
+  for (int i = 0; i < 2; ++i) QVERIFY(WIFEXITED(status[i]) && WEXITSTATUS(status[i]) == 0);
+  const QString torn = Torn(Bytes(path).toStdString());
+  QVERIFY2(torn.isEmpty(), qPrintable(torn));
+  QVERIFY(loads > 1);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), inPlace ? 2 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestFileStore)
+#include "test_filestore.moc"
