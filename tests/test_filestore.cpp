@@ -85,11 +85,14 @@ QString Decode(const QByteArray& bytes, const QByteArray& encoding) {
 void TestFileStore::encodingsKeptWhole_data() {
   QTest::addColumn<QByteArray>("encoding");
   QTest::addColumn<QByteArray>("oddByte");  // a last byte that is half a UTF-16 unit
-  QTest::newRow("UTF-8 with a mark") << QByteArray("UTF-8 mark") << QByteArray();
-  QTest::newRow("UTF-16 little-endian") << QByteArray("UTF-16LE") << QByteArray();
-  QTest::newRow("UTF-16 big-endian") << QByteArray("UTF-16BE") << QByteArray();
-  QTest::newRow("UTF-16 little-endian, odd last byte") << QByteArray("UTF-16LE") << QByteArray("\x5B", 1);
-  QTest::newRow("UTF-16 big-endian, odd last byte") << QByteArray("UTF-16BE") << QByteArray("\x0A", 1);
+  QTest::addColumn<QString>("lead");        // lines before the program's section
+  const QString words = QStringLiteral("[言葉]\r\n上の句=字丽\r\n丽=上\n");
+  for (const char* enc : {"UTF-8 mark", "UTF-16LE", "UTF-16BE"}) {
+    QTest::addRow("%s, another section first", enc) << QByteArray(enc) << QByteArray() << words;
+    QTest::addRow("%s, the program's section first", enc) << QByteArray(enc) << QByteArray() << QString();
+  }
+  QTest::newRow("UTF-16LE, odd last byte") << QByteArray("UTF-16LE") << QByteArray("\x5B", 1) << words;
+  QTest::newRow("UTF-16BE, odd last byte") << QByteArray("UTF-16BE") << QByteArray("\x0A", 1) << words;
 }
 
 // A file with a byte order mark is read in its own units and written back in its encoding with
@@ -98,9 +101,10 @@ void TestFileStore::encodingsKeptWhole_data() {
 void TestFileStore::encodingsKeptWhole() {
   QFETCH(QByteArray, encoding);
   QFETCH(QByteArray, oddByte);
+  QFETCH(QString, lead);
   QTemporaryDir dir;
   const QString path = dir.filePath("Pivra100.ini");
-  const QString before = QStringLiteral("[言葉]\r\n上の句=字丽\r\n丽=上\n[Pivra100]\r\nRound=7\r\nA12=1\r\n\r\n[後]\r\n字=上\r\n");
+  const QString before = lead + QStringLiteral("[Pivra100]\r\nRound=7\r\nA12=1\r\n\r\n[後]\r\n字=上\r\n");
   Put(path, Encode(before, encoding) + oddByte);
 
   const settings::StoredState st = Loaded(path);
@@ -115,12 +119,13 @@ void TestFileStore::encodingsKeptWhole() {
   QVERIFY(after.startsWith(Encode(QString(), encoding)));
   QVERIFY(after.endsWith(oddByte));
   const QString text = Decode(after.chopped(oddByte.size()), encoding);
-  QVERIFY2(text.startsWith(QStringLiteral("[言葉]\r\n上の句=字丽\r\n丽=上\n[Pivra100]\r\nRound=8\r\nA12=1\r\nSavePref=1\r\n")),
+  QVERIFY2(text.startsWith(lead + QStringLiteral("[Pivra100]\r\nRound=8\r\nA12=1\r\nSavePref=1\r\n")),
            qPrintable(text.left(120)));
   QVERIFY2(text.endsWith(QStringLiteral("B100=0\r\n\r\n[後]\r\n字=上\r\n")), qPrintable(text.right(60)));
   QCOMPARE(text.count(QStringLiteral("[Pivra100]")), 1);
-  // Eight lines had CR LF; of the ten settings and 200 results, Round and A12 were there.
-  QCOMPARE(text.count(QStringLiteral("\r\n")), 8 + 208);
+  // Six lines had CR LF, eight with the other section first; of the ten settings and 200
+  // results, Round and A12 were there.
+  QCOMPARE(text.count(QStringLiteral("\r\n")), (lead.isEmpty() ? 6 : 8) + 208);
   QCOMPARE(Loaded(path).round, 8);
 }
 
@@ -200,7 +205,8 @@ void TestFileStore::hugeFileIsNeitherReadNorWritten() {
   std::string reason;
   QCOMPARE(ini::LoadFile(S(path), &file, &reason), ini::LoadResult::TooLarge);
   QCOMPARE(reason, std::string("File too large"));
-  QVERIFY(!ini::UpdateFile(S(path), [](ini::IniFile* f) { f->Write("Pivra100", "Round", "8"); }, &reason));
+  QVERIFY(!ini::UpdateFile(
+      S(path), [](ini::IniFile* f) { f->Write("Pivra100", "Round", "8"); }, &reason));
   QCOMPARE(reason, std::string("File too large"));
   const struct stat after = Stat(path);
   QCOMPARE(after.st_ino, before.st_ino);
@@ -218,7 +224,8 @@ void TestFileStore::writeProtectedFileRefusedForEveryone() {
   std::string reason;
   settings::StoredState st = Loaded(path);
   st.round = 8;
-  QVERIFY(!ini::UpdateFile(S(path), [&](ini::IniFile* f) { settings::WriteStoredState(st, f); }, &reason));
+  QVERIFY(!ini::UpdateFile(
+      S(path), [&](ini::IniFile* f) { settings::WriteStoredState(st, f); }, &reason));
   QCOMPARE(reason, std::string("Permission denied"));
   QCOMPARE(Bytes(path), before);
 }
@@ -309,7 +316,9 @@ void TestFileStore::killedBetweenSteps() {
   const QString path = dir.filePath("Pivra100.ini");
   const QByteArray old = OldFile();
   Put(path, old);
-  if (inPlace) QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
+  if (inPlace)
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) ==
+            0);
   // The new content as an uninterrupted save writes it.
   ini::IniFile expected = ini::IniFile::Parse(old.toStdString());
   NewContent(&expected, grow);
@@ -386,7 +395,9 @@ void TestFileStore::twoCopiesSaveAtOnce() {
   const QString path = dir.filePath("Pivra100.ini");
   Put(path, "[Pivra100]\r\nRound=1\r\n");
   QVERIFY(ini::UpdateFile(S(path), [](ini::IniFile* f) { CopySave(f, 1, 0); }));
-  if (inPlace) QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
+  if (inPlace)
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) ==
+            0);
   pid_t children[2];
   for (int copy = 1; copy <= 2; ++copy) {
     children[copy - 1] = ::fork();
