@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "settings/FileStore.h"
 #include "settings/IniFile.h"
 #include "settings/StoredState.h"
+#include "tests/support/CollidingNames.h"
 
 class TestFileStore : public QObject {
   Q_OBJECT
@@ -32,6 +35,7 @@ class TestFileStore : public QObject {
   void hugeFileIsNeitherReadNorWritten();
   void writeProtectedFileRefusedForEveryone();
   void hardLinkRewrittenInPlace();
+  void extendedAttributesKept_data();
   void extendedAttributesKept();
   void killedBetweenSteps_data();
   void killedBetweenSteps();
@@ -143,49 +147,9 @@ void TestFileStore::firstOfTwoSectionsCounts() {
   QVERIFY(text.endsWith(QStringLiteral("[Pivra100]\r\nRound=3\r\n")));
 }
 
-namespace {
-
-// Key names whose FNV-1a hashes agree in their low `bits` bits: the names that make an index by
-// an unkeyed hash put every key into one run of slots. Each name is a random stem and two
-// characters that steer the hash, found by undoing the hash's last multiplication.
-std::vector<std::string> CollidingNames(size_t count, int bits) {
-  constexpr uint32_t kPrime = 16777619u;
-  uint32_t inverse = kPrime;  // Newton's iteration for the inverse modulo 2^32
-  for (int i = 0; i < 5; ++i) inverse *= 2u - kPrime * inverse;
-  const uint32_t mask = (1u << bits) - 1;
-  const uint32_t goal = (0x1234u * inverse) & mask;  // what h ^ last byte must end in
-  auto step = [](uint32_t h, unsigned char c) { return (h ^ c) * kPrime; };
-  static const char kStem[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::set<std::string> seen;
-  std::vector<std::string> names;
-  uint64_t rng = 88172645463325252ull;
-  while (names.size() < count) {
-    std::string stem(7, 'a');
-    uint32_t h = 2166136261u;
-    for (char& c : stem) {
-      rng ^= rng << 13;
-      rng ^= rng >> 7;
-      rng ^= rng << 17;
-      c = kStem[rng % 36];
-      h = step(h, static_cast<unsigned char>(c));
-    }
-    for (const char c2 : kStem) {
-      const uint32_t h2 = step(h, static_cast<unsigned char>(c2));
-      if (((h2 ^ goal) & mask & ~0xFFu) != 0) continue;
-      const auto c3 = static_cast<unsigned char>((h2 ^ goal) & 0xFF);
-      if (c3 < 0x21 || c3 == '=' || (c3 >= 'A' && c3 <= 'Z') || c3 == 0x7F) continue;
-      const std::string name = stem + c2 + static_cast<char>(c3);
-      if (seen.insert(name).second) names.push_back(name);
-    }
-  }
-  return names;
-}
-
-}  // namespace
-
 // Lookups cost about one slot each, whatever names the file holds.
 void TestFileStore::craftedKeyNamesStayLinear() {
-  const std::vector<std::string> names = CollidingNames(20000, 16);
+  const std::vector<std::string> names = test::CollidingNames(20000, 16);
   std::string text = "[Pivra100]\r\n";
   for (const std::string& n : names) text += n + "=1\r\n";
   ini::IniFile file = ini::IniFile::Parse(text);
@@ -245,24 +209,46 @@ void TestFileStore::hardLinkRewrittenInPlace() {
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-// Extended attributes (and so ACLs) stay with the file through a save that replaces it.
+void TestFileStore::extendedAttributesKept_data() {
+  QTest::addColumn<QString>("tool");  // what sets the attribute: an ACL through setfacl, or none
+  QTest::addColumn<QByteArray>("name");
+  QTest::newRow("a user attribute") << QString() << QByteArray("user.pivra.note");
+  QTest::newRow("an access control list") << QStringLiteral("setfacl") << QByteArray("system.posix_acl_access");
+}
+
+// Extended attributes, and so ACLs, stay with the file through a save that replaces it.
 void TestFileStore::extendedAttributesKept() {
+  QFETCH(QString, tool);
+  QFETCH(QByteArray, name);
   QTemporaryDir dir;
   const QString path = dir.filePath("Pivra100.ini");
   Put(path, "[Pivra100]\r\nRound=7\r\n");
   const QByteArray p = QFile::encodeName(path);
-  if (::setxattr(p.constData(), "user.pivra.note", "kept", 4, 0) != 0) {
-    if (!qEnvironmentVariableIsEmpty("CI")) QFAIL("the build folder's file system takes no user attributes");
-    QSKIP("this file system takes no user attributes");
+  const bool ci = !qEnvironmentVariableIsEmpty("CI");
+  if (tool.isEmpty()) {
+    if (::setxattr(p.constData(), name.constData(), "kept", 4, 0) != 0) {
+      if (ci) QFAIL("the build folder's file system takes no user attributes");
+      QSKIP("this file system takes no user attributes");
+    }
+  } else {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+      if (ci) QFAIL("setfacl is missing (Debian package acl)");
+      QSKIP("setfacl is missing (Debian package acl)");
+    }
+    QCOMPARE(QProcess::execute(tool, {"-m", "u:nobody:rw,g:nogroup:r", path}), 0);
   }
+  char before[256] = {};
+  const ssize_t size = ::getxattr(p.constData(), name.constData(), before, sizeof before);
+  QVERIFY(size > 0);
   const ino_t ino = Stat(path).st_ino;
   settings::StoredState st = Loaded(path);
   st.round = 8;
   QVERIFY(settings::SaveStoredState(S(path), st));
   QVERIFY(Stat(path).st_ino != ino);  // replaced, not rewritten
-  char value[16] = {};
-  QCOMPARE(::getxattr(p.constData(), "user.pivra.note", value, sizeof value), ssize_t(4));
-  QCOMPARE(QByteArray(value), QByteArray("kept"));
+  QCOMPARE(Loaded(path).round, 8);
+  char after[256] = {};
+  QCOMPARE(::getxattr(p.constData(), name.constData(), after, sizeof after), size);
+  QCOMPARE(QByteArray(after, int(size)), QByteArray(before, int(size)));
 }
 
 namespace {

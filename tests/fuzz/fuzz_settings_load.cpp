@@ -289,6 +289,31 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
   CHECK(headers == (hadSection ? 0u : 1u), "header added " + std::to_string(headers) + " times");
 }
 
+// The file as lines of bytes, by the fuzzer's own reading of byte order marks: after a UTF-8
+// mark the bytes that follow; in UTF-16 (either order) one byte per unit, the unit itself when
+// below 0x80 and 0x80 for any other (never a line end, bracket, "=", blank or digit). The mark
+// and a UTF-16 file's odd last byte are returned apart.
+std::string Model(const std::string& bytes, std::string* mark, std::string* odd) {
+  mark->clear();
+  odd->clear();
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    *mark = bytes.substr(0, 3);
+    return bytes.substr(3);
+  }
+  const bool le = bytes.compare(0, 2, "\xFF\xFE") == 0, be = bytes.compare(0, 2, "\xFE\xFF") == 0;
+  if (!le && !be) return bytes;
+  *mark = bytes.substr(0, 2);
+  size_t end = bytes.size();
+  if (end % 2) *odd = bytes.substr(--end);
+  std::string model;
+  for (size_t i = 2; i < end; i += 2) {
+    const unsigned lo = static_cast<unsigned char>(bytes[le ? i : i + 1]);
+    const unsigned hi = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
+    model += hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '\x80';
+  }
+  return model;
+}
+
 // A private folder for the file round trip, made inside $PIVRA_FUZZ_TMPDIR (the runner's own
 // folder), else $TMPDIR or /tmp, and removed at exit.
 std::string g_dir;
@@ -347,21 +372,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ini::IniFile file = ini::IniFile::Parse(input);
   CHECK(file.Serialize() == input, "parsing lost bytes: " + Quote(file.Serialize()) + " from " + Quote(input));
 
+  std::string mark, odd;
+  const std::string model = Model(input, &mark, &odd);
   const settings::StoredState loaded = settings::ReadStoredState(file);
   CheckInvariants(loaded);
-  CheckAgainstKeys(input, loaded);
+  CheckAgainstKeys(model, loaded);
 
-  // Saving writes the state into the lines it was read from, as the program does at close.
+  // Saving writes the state into the lines it was read from, as the program does at close, in
+  // the file's own encoding with its mark.
   settings::WriteStoredState(loaded, &file);
   const std::string saved = file.Serialize();
-  CheckKeptLines(input, saved);
+  std::string savedMark, savedOdd;
+  const std::string savedModel = Model(saved, &savedMark, &savedOdd);
+  CHECK(savedMark == mark && savedOdd == odd, "mark or last byte changed: " + Quote(saved));
+  CheckKeptLines(model, savedModel);
 
   ini::IniFile reread = ini::IniFile::Parse(saved);
   const settings::StoredState again = settings::ReadStoredState(reread);
   CHECK(Same(again, loaded), "wrote " + Describe(loaded) + "\n  read  " + Describe(again));
 
   // Every key stands in the saved file with the value written, whatever the file held before.
-  const std::map<std::string, std::string> stored = KeysInFile(saved);
+  const std::map<std::string, std::string> stored = KeysInFile(savedModel);
   const std::vector<int32_t> values = Values(loaded);
   for (size_t k = 0; k < values.size(); ++k) {
     const auto it = stored.find(LowerCase(OurKeys()[k]));
@@ -370,6 +401,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               std::to_string(values[k]));
   }
 
-  CheckFileRoundTrip(input);
+  // The disk costs a save's syncs: one input in sixteen goes there and back.
+  uint32_t h = 2166136261u;
+  for (const char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  if (h % 16 == 0) CheckFileRoundTrip(input);
   return 0;
 }
