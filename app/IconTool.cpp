@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "app/Icon.h"
+#include "window/Icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/StudyFrm.h"
-#include "data/Karuta.h"
+#include "core/poems/Karuta.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Termination.h"
+#include "window/StudyFrm.h"
 
 namespace {
 

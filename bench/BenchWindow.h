@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/StudyFrm.h"
 #include "bench/BenchUtil.h"
-#include "platform/Cp932.h"
+#include "core/system/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "settings/SettingsFile.h"
+#include "window/SettingsFile.h"
+#include "window/StudyFrm.h"
 
 // The drill state of the one open window.
 inline TDrillState& St() { return StudyFrm->State; }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/FileStore.h"
-#include "settings/StoredState.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/StoredState.h"
 #include "tests/support/CollidingNames.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/BenchWindow.h"
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Clock.h"
-#include "platform/Cp932.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Clock.h"
+#include "core/system/Cp932.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/BenchWindow.h"
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Clock.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Clock.h"
 
 namespace {
 

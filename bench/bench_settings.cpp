@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "app/StudyFrm.h"
 #include "bench/BenchUtil.h"
 #include "platform/Dialogs.h"
-#include "settings/SettingsFile.h"
+#include "window/SettingsFile.h"
+#include "window/StudyFrm.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "app/StudyFrm.h"
 #include "bench/BenchUtil.h"
-#include "data/Karuta.h"
+#include "core/poems/Karuta.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Termination.h"
-#include "settings/SettingsFile.h"
+#include "window/SettingsFile.h"
+#include "window/StudyFrm.h"
 
 namespace {
 

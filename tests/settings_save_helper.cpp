@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "settings/FileStore.h"
-#include "settings/IniFile.h"
-#include "settings/StoredState.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/StoredState.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

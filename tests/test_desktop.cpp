@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Icon.h"
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Cp932.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Cp932.h"
 #include "support/Harness.h"
+#include "window/Icon.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <map>
 
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Cp932.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Cp932.h"
 #include "support/Harness.h"
 
 class TestDrill : public QObject {

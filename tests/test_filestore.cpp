@@ -19,9 +19,9 @@
 #include <set>
 #include <string>
 
-#include "settings/FileStore.h"
-#include "settings/IniFile.h"
-#include "settings/StoredState.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/StoredState.h"
 #include "tests/support/CollidingNames.h"
 
 class TestFileStore : public QObject {

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/Clock.h"
+#include "core/system/Clock.h"
+#include "core/system/Cp932.h"
 #include "platform/Controls.h"
-#include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Termination.h"
 #include "support/Harness.h"

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <map>
 
-#include "app/StudyFrm.h"
-#include "data/Karuta.h"
-#include "platform/Cp932.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Cp932.h"
+#include "window/StudyFrm.h"
 
 class TestPoems : public QObject {
   Q_OBJECT

@@ -18,10 +18,10 @@
 #include <optional>
 #include <random>
 
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Cp932.h"
-#include "platform/Random.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Cp932.h"
+#include "core/system/Random.h"
 #include "support/Harness.h"
 
 class TestRandomWalk : public QObject {

@@ -3,10 +3,10 @@
 #include <map>
 #include <set>
 
-#include "data/Kimariji.h"
-#include "drill/Record.h"
-#include "settings/IniFile.h"
-#include "settings/StoredState.h"
+#include "core/poems/Kimariji.h"
+#include "core/record/Record.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/StoredState.h"
 
 using record::Order;
 Q_DECLARE_METATYPE(record::Order)

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/RecordView.h"
 #include "support/Harness.h"
+#include "window/RecordView.h"
 
 using record::Order;
 

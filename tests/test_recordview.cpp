@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/RecordView.h"
+#include "window/RecordView.h"
 
 using record::Order;
 

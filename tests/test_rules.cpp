@@ -1,9 +1,9 @@
 // The progress rules and the mapping of the stored keys, on a bare drill state: no window.
 #include <QTest>
 
-#include "drill/Progress.h"
-#include "platform/Random.h"
-#include "settings/StoredState.h"
+#include "core/drill/Progress.h"
+#include "core/settings/StoredState.h"
+#include "core/system/Random.h"
 
 class TestRules : public QObject {
   Q_OBJECT

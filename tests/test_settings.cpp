@@ -18,10 +18,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "drill/Progress.h"
+#include "core/drill/Progress.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/IniFile.h"
 #include "platform/Termination.h"
-#include "settings/FileStore.h"
-#include "settings/IniFile.h"
 #include "support/Harness.h"
 
 class TestSettings : public QObject {

@@ -9,7 +9,7 @@
 // The two verse fields are named by their role, not by the verse: in the reverse reading
 // order the question field shows the lower verse, so "上の句"/"下の句" would be wrong half the
 // time. The answer button's caption says which verse the answer is.
-#include "app/StudyFrm.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::SetAccessibleTexts() {
   struct Text {

@@ -1,4 +1,4 @@
-#include "app/Icon.h"
+#include "window/Icon.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // The window's controls: places, sizes, texts, hints, fonts, initial states and tab order.
 #include <QPalette>
 
-#include "app/Icon.h"
-#include "app/StudyFrm.h"
 #include "platform/Fonts.h"
+#include "window/Icon.h"
+#include "window/StudyFrm.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 // Creation and close handlers.
-#include "app/RecordView.h"
-#include "app/StudyFrm.h"
-#include "drill/Progress.h"
+#include "core/drill/Progress.h"
+#include "core/system/Random.h"
 #include "platform/Dialogs.h"
-#include "platform/Random.h"
+#include "window/RecordView.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::FormCreate() {
   State.UtaNo = 1;

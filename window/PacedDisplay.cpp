@@ -1,11 +1,11 @@
 // The paced display: a verse shown one character per Interval, with a longer pause at each
 // phrase break, the window's events handled between the bytes.
-#include "app/StudyFrm.h"
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Clock.h"
-#include "platform/Cp932.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Clock.h"
+#include "core/system/Cp932.h"
 #include "platform/Events.h"
+#include "window/StudyFrm.h"
 
 using platform::ByteKind;
 

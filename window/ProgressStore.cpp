@@ -1,6 +1,6 @@
-// The window's methods of the progress store; the rules themselves are in drill/Progress.cpp.
-#include "app/StudyFrm.h"
-#include "drill/Progress.h"
+// The window's methods of the progress store; the rules themselves are in core/drill/Progress.cpp.
+#include "core/drill/Progress.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::SetSUMI() { progress::SetRanges(State); }
 

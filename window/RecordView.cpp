@@ -1,4 +1,4 @@
-#include "app/RecordView.h"
+#include "window/RecordView.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "data/Karuta.h"
-#include "data/Kimariji.h"
+#include "core/poems/Karuta.h"
+#include "core/poems/Kimariji.h"
 
 using record::Order;
 

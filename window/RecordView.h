@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "drill/Record.h"
+#include "core/record/Record.h"
 
 class QLabel;
 class QRadioButton;

@@ -4,8 +4,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "app/RecordView.h"
-#include "app/StudyFrm.h"
+#include "window/RecordView.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::CreateRecordAction() {
   actRecord_ = new QAction(QStringLiteral("成績…"), this);

@@ -1,11 +1,11 @@
 // The drill's round flow: start, answer, correct, wrong, the draw and the end of a round.
-#include "app/StudyFrm.h"
-#include "data/Karuta.h"
-#include "drill/Progress.h"
-#include "platform/Clock.h"
-#include "platform/Cp932.h"
+#include "core/drill/Progress.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Clock.h"
+#include "core/system/Cp932.h"
+#include "core/system/Random.h"
 #include "platform/Dialogs.h"
-#include "platform/Random.h"
+#include "window/StudyFrm.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window's method that fills the built-in tables.
-#include "app/StudyFrm.h"
-#include "data/Karuta.h"
-#include "data/Kimariji.h"
+#include "core/poems/Karuta.h"
+#include "core/poems/Kimariji.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::SetKaruta() {
   FillKarutaTable();

@@ -1,5 +1,5 @@
 // Loading, saving and writing the defaults of the settings file.
-#include "settings/SettingsFile.h"
+#include "window/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/StudyFrm.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
-#include "settings/FileStore.h"
-#include "settings/IniFile.h"
-#include "settings/StoredState.h"
+#include "window/StudyFrm.h"
 
 namespace settings {
 

@@ -1,8 +1,8 @@
 // The settings view: opening it, OK, the reset, the pace track bar and the range rule.
-#include "app/StudyFrm.h"
-#include "drill/Progress.h"
+#include "core/drill/Progress.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::BtnSETClick() {
   for (QWidget* w : DrillControls()) w->hide();  // the meaning panel and poet line too

@@ -1,4 +1,4 @@
-#include "app/StudyFrm.h"
+#include "window/StudyFrm.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

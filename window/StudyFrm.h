@@ -1,6 +1,6 @@
 #pragma once
 // The program's one window. All of the program's logic lives in its methods; they are
-// defined across app/, data/, drill/ and settings/, one subsystem per file.
+// defined across window/, one subsystem per file, on the rules and data of core/.
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drill/DrillState.h"
+#include "core/drill/DrillState.h"
 #include "platform/Controls.h"
 
 class QAction;
@@ -68,40 +68,40 @@ class TStudyFrm : public QWidget {
   platform::TLabel* LblImi = nullptr;
   platform::TLabel* Lblimi2 = nullptr;
 
-  // The drill's state: progress, counters and settings (drill/DrillState.h).
+  // The drill's state: progress, counters and settings (core/drill/DrillState.h).
   TDrillState State;
 
   // The methods, each with the file that defines it.
-  void BtnQUITClick();     // app/Views.cpp: asks the window to close
-  void FormCreate();       // app/Lifecycle.cpp
-  void BtnSTARTClick();    // drill/RoundFlow.cpp
-  void BtnANSWERClick();   // drill/RoundFlow.cpp
-  void BtnSUCClick();      // drill/RoundFlow.cpp: 正解, counts the poem correct
-  void BtnFAILClick();     // drill/RoundFlow.cpp: はずれ
-  void FinalCall();        // drill/RoundFlow.cpp: end-of-round message
-  void InitStatus();       // drill/ProgressStore.cpp
-  void SetKaruta();        // data/SetKaruta.cpp: poem table and round captions
-  void NextSession();      // drill/RoundFlow.cpp: ends a round, carries results over
-  void OpenNextCard();     // drill/RoundFlow.cpp: draws the next poem
-  void DispKAMI();         // drill/PacedDisplay.cpp: the question verse
-  bool DispSHIMO();        // drill/PacedDisplay.cpp; false when cut short (window closed, card replaced)
-  int isCOUNT();           // drill/ProgressStore.cpp
-  void BtnSETClick();      // settings/SettingsPanel.cpp
-  void BtnOKClick();       // settings/SettingsPanel.cpp
-  void TrackBar1Change();  // settings/SettingsPanel.cpp
-  void BtnCLEARClick();    // settings/SettingsPanel.cpp: the reset (初期化する)
-  void UtaBtnCheck();      // settings/SettingsPanel.cpp
-  void SetSUMI();          // drill/ProgressStore.cpp
-  void BtnCANCELClick();   // app/Views.cpp: also shows the drill view for the drill buttons
-  void ImgICONClick();     // app/Views.cpp: about
-  void FormClose();        // app/Lifecycle.cpp: saves the settings file
+  void BtnQUITClick();     // window/Views.cpp: asks the window to close
+  void FormCreate();       // window/Lifecycle.cpp
+  void BtnSTARTClick();    // window/RoundFlow.cpp
+  void BtnANSWERClick();   // window/RoundFlow.cpp
+  void BtnSUCClick();      // window/RoundFlow.cpp: 正解, counts the poem correct
+  void BtnFAILClick();     // window/RoundFlow.cpp: はずれ
+  void FinalCall();        // window/RoundFlow.cpp: end-of-round message
+  void InitStatus();       // window/ProgressStore.cpp
+  void SetKaruta();        // window/SetKaruta.cpp: poem table and round captions
+  void NextSession();      // window/RoundFlow.cpp: ends a round, carries results over
+  void OpenNextCard();     // window/RoundFlow.cpp: draws the next poem
+  void DispKAMI();         // window/PacedDisplay.cpp: the question verse
+  bool DispSHIMO();        // window/PacedDisplay.cpp; false when cut short (window closed, card replaced)
+  int isCOUNT();           // window/ProgressStore.cpp
+  void BtnSETClick();      // window/SettingsPanel.cpp
+  void BtnOKClick();       // window/SettingsPanel.cpp
+  void TrackBar1Change();  // window/SettingsPanel.cpp
+  void BtnCLEARClick();    // window/SettingsPanel.cpp: the reset (初期化する)
+  void UtaBtnCheck();      // window/SettingsPanel.cpp
+  void SetSUMI();          // window/ProgressStore.cpp
+  void BtnCANCELClick();   // window/Views.cpp: also shows the drill view for the drill buttons
+  void ImgICONClick();     // window/Views.cpp: about
+  void FormClose();        // window/Lifecycle.cpp: saves the settings file
 
   // Closes the window because the process is told to end (a signal, the end of the desktop
   // session): open message boxes are closed, and a failed save is reported on stderr only,
   // since nobody may be left to answer a box.
   void EndSession();
   // Opens the 成績 window, modal like the about box, so a running display waits until it is
-  // closed (app/RecordWindow.cpp).
+  // closed (window/RecordWindow.cpp).
   void ShowRecord();
 
   // Saves as a close does, without any message box, unless the window has been closed already:
@@ -115,12 +115,12 @@ class TStudyFrm : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool focusNextPrevChild(bool next) override;
-  // The window's context menu: 成績… (app/RecordWindow.cpp).
+  // The window's context menu: 成績… (window/RecordWindow.cpp).
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void CreateControls();
-  // The 成績 action with its key and menu entries (app/RecordWindow.cpp).
+  // The 成績 action with its key and menu entries (window/RecordWindow.cpp).
   void CreateRecordAction();
 
   void SetAccessibleTexts();
@@ -150,7 +150,7 @@ class TStudyFrm : public QWidget {
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
-  // How early the answer was asked for (app/RecordWindow.cpp, drill/PacedDisplay.cpp).
+  // How early the answer was asked for (window/RecordWindow.cpp, window/PacedDisplay.cpp).
   std::vector<uint32_t> questionKanaAt_;  // tick at which each kana of the question appeared
   uint32_t questionPump_ = 0;             // tick after the question last handled events
   bool questionRunning_ = false;          // the current poem's question is being shown

@@ -1,6 +1,6 @@
 // The two views, the reading-order texts, and the window's own handlers (about, quit).
-#include "app/StudyFrm.h"
 #include "platform/Dialogs.h"
+#include "window/StudyFrm.h"
 
 void TStudyFrm::BindEvents() {
   connect(BtnSTART, &QPushButton::clicked, this, [this] { BtnSTARTClick(); });

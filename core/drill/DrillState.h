@@ -1,10 +1,10 @@
 #pragma once
 // The drill's whole state: progress in both reading orders, the counters and the settings.
-// A plain struct without widgets, owned by the window; the rules in drill/Progress.h work on it.
+// A plain struct without widgets, owned by the window; the rules in core/drill/Progress.h work on it.
 #include <cstdint>
 
-#include "data/Counts.h"
-#include "drill/Record.h"
+#include "core/poems/Counts.h"
+#include "core/record/Record.h"
 
 constexpr int kRangeCount = 4;  // the quarters 1-25, 26-50, 51-75, 76-100
 constexpr int kRangeSize = kPoemCount / kRangeCount;

@@ -1,6 +1,6 @@
-#include "drill/Progress.h"
+#include "core/drill/Progress.h"
 
-#include "platform/Random.h"
+#include "core/system/Random.h"
 
 namespace progress {
 

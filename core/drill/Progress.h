@@ -3,7 +3,7 @@
 // functions of the drill state. No widgets.
 #include <cstdint>
 
-#include "drill/DrillState.h"
+#include "core/drill/DrillState.h"
 
 namespace progress {
 

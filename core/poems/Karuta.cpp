@@ -1,9 +1,9 @@
-#include "data/Karuta.h"
+#include "core/poems/Karuta.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Cp932.h"
+#include "core/system/Cp932.h"
 
 TKaruta Karuta[kPoemCount + 1];
 

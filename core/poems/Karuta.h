@@ -2,8 +2,8 @@
 // The built-in table of the one hundred poems and the captions of the hundred rounds.
 #include <string>
 
-#include "data/Counts.h"
-#include "data/ShortString.h"
+#include "core/poems/Counts.h"
+#include "core/poems/ShortString.h"
 
 struct TKaruta {
   ShortString<40> Kami;     // upper verse, hiragana, phrases joined by single blanks

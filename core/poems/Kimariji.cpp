@@ -1,9 +1,9 @@
-#include "data/Kimariji.h"
+#include "core/poems/Kimariji.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "data/Karuta.h"
+#include "core/poems/Karuta.h"
 
 namespace kimariji {
 

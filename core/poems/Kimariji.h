@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Counts.h"
+#include "core/poems/Counts.h"
 
 namespace kimariji {
 

@@ -2,7 +2,7 @@
 // them; they are converted to code page 932 when the table is filled.
 // Columns: upper verse, lower verse, poet, paraphrase line 1, paraphrase line 2, source, mark
 // ("H" a lady, "B" a monk). The paraphrases are this program's own.
-#include "data/Karuta.h"
+#include "core/poems/Karuta.h"
 
 // One record a block, its fields in a fixed order: kept as written, not reflowed.
 // clang-format off

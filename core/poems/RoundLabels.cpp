@@ -1,5 +1,5 @@
-#include "data/Karuta.h"
-#include "platform/Cp932.h"
+#include "core/poems/Karuta.h"
+#include "core/system/Cp932.h"
 
 std::string RoundLabels[kRoundCount + 1];
 

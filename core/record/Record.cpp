@@ -1,9 +1,9 @@
-#include "drill/Record.h"
+#include "core/record/Record.h"
 
 #include <algorithm>
 
-#include "data/Counts.h"
-#include "data/Kimariji.h"
+#include "core/poems/Counts.h"
+#include "core/poems/Kimariji.h"
 
 namespace record {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Counts.h"
-#include "settings/IniFile.h"
+#include "core/poems/Counts.h"
+#include "core/settings/IniFile.h"
 
 namespace record {
 

@@ -1,4 +1,4 @@
-#include "settings/FileStore.h"
+#include "core/settings/FileStore.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "settings/HugePages.h"
+#include "core/settings/HugePages.h"
 
 namespace ini {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 namespace ini {
 

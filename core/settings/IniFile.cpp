@@ -1,12 +1,12 @@
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "settings/HugePages.h"
-#include "settings/KeyHash.h"
+#include "core/settings/HugePages.h"
+#include "core/settings/KeyHash.h"
 
 namespace ini {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "settings/TextEncoding.h"
+#include "core/settings/TextEncoding.h"
 
 namespace ini {
 

@@ -1,4 +1,4 @@
-#include "settings/KeyHash.h"
+#include "core/settings/KeyHash.h"
 
 #include <sys/random.h>
 

@@ -1,10 +1,10 @@
-#include "settings/StoredState.h"
+#include "core/settings/StoredState.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "settings/FileStore.h"
+#include "core/settings/FileStore.h"
 
 namespace settings {
 

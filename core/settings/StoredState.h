@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "drill/DrillState.h"
-#include "settings/IniFile.h"
+#include "core/drill/DrillState.h"
+#include "core/settings/IniFile.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "settings/TextEncoding.h"
+#include "core/settings/TextEncoding.h"
 
 #include <cstdint>
 

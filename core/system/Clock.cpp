@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "core/system/Clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "platform/Random.h"
+#include "core/system/Random.h"
 
 #include <ctime>
 #include <random>

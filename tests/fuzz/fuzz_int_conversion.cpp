@@ -16,7 +16,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "settings/FileStore.h"
-#include "settings/IniFile.h"
-#include "settings/StoredState.h"
+#include "core/settings/FileStore.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/StoredState.h"
 
 namespace {
 

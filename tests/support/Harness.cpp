@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/system/Random.h"
 #include "platform/Fonts.h"
-#include "platform/Random.h"
-#include "settings/SettingsFile.h"
+#include "window/SettingsFile.h"
 
 void FakeClock::SleepUntil(uint32_t tick) {
   ++sleeps;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/StudyFrm.h"
-#include "platform/Clock.h"
+#include "core/system/Clock.h"
 #include "platform/Dialogs.h"
+#include "window/StudyFrm.h"
 
 // What the question field shows while the drill waits for the start button.
 inline const QString kStartPrompt = QStringLiteral("[開始]を押してください。");
