@@ -75,7 +75,8 @@ QStringList WrongIncludes(const QString& file, const QStringList& mayUse, bool q
     } else {
       ok = std::any_of(mayUse.begin(), mayUse.end(), [&](const QString& f) { return inc.path.startsWith(f + "/"); });
     }
-    if (!ok) wrong << QStringLiteral("%1:%2 includes %3").arg(QDir(kRoot).relativeFilePath(file)).arg(inc.line).arg(inc.path);
+    if (!ok)
+      wrong << QStringLiteral("%1:%2 includes %3").arg(QDir(kRoot).relativeFilePath(file)).arg(inc.line).arg(inc.path);
   }
   return wrong;
 }
@@ -128,8 +129,9 @@ void TestLayers::coreTestsIncludeOnlyTheCore() {
 void TestLayers::scanSeesAWrongInclude() {
   QTemporaryFile f(QDir::tempPath() + "/layers-XXXXXX.h");
   QVERIFY(f.open());
-  f.write("#pragma once\n#include <QString>\n  #  include <QWidget>\n#include \"window/StudyFrm.h\"\n"
-          "#include \"core/poems/Karuta.h\"\n");
+  f.write(
+      "#pragma once\n#include <QString>\n  #  include <QWidget>\n#include \"window/StudyFrm.h\"\n"
+      "#include \"core/poems/Karuta.h\"\n");
   f.close();
   const QStringList wrong = WrongIncludes(f.fileName(), {"core"}, true);
   QCOMPARE(wrong.size(), 2);

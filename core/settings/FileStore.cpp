@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "core/settings/HugePages.h"
+#include "core/system/Random.h"
 
 namespace ini {
 
@@ -188,19 +188,7 @@ constexpr size_t kRandomDigits = 16;
 
 std::string CandidateName(const std::string& target) {
   unsigned char r[kRandomDigits / 2] = {};
-  size_t got = 0;
-  while (got < sizeof r) {
-    const ssize_t n = ::getrandom(r + got, sizeof r - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got < sizeof r) {  // no random source: the clock, and O_EXCL settles any clash
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    uint64_t x = static_cast<uint64_t>(ts.tv_nsec) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(ts.tv_sec);
-    std::memcpy(r, &x, sizeof r);
-  }
+  platform::SystemRandomBytes(r, sizeof r);  // O_EXCL settles the rare clash
   static const char kHex[] = "0123456789abcdef";
   std::string name = target + kMarker + std::to_string(::getpid()) + ".";
   for (unsigned char b : r) {

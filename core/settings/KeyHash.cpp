@@ -1,10 +1,8 @@
 #include "core/settings/KeyHash.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
+
+#include "core/system/Random.h"
 
 namespace ini {
 
@@ -15,23 +13,9 @@ struct SipKey {
 };
 
 SipKey DrawKey() {
-  SipKey key{};
   unsigned char bytes[16];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got < sizeof bytes) {
-    // No random source at all (a very old kernel): the clock still keeps the key unknown to
-    // whoever wrote the file beforehand.
-    const auto t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const auto w = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::memcpy(bytes, &t, 8);
-    std::memcpy(bytes + 8, &w, 8);
-  }
+  platform::SystemRandomBytes(bytes, sizeof bytes);
+  SipKey key{};
   std::memcpy(&key.k0, bytes, 8);
   std::memcpy(&key.k1, bytes + 8, 8);
   return key;
