@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   g_started = true;
   qInstallMessageHandler(nullptr);
-  QGuiApplication::setDesktopFileName(QStringLiteral("pivra"));  // ties the window to its menu entry
+  QGuiApplication::setDesktopFileName(QStringLiteral(PIVRA_DESKTOP_ID));  // ties the window to its menu entry
   platform::InstallFontSubstitutes();
 
   int rc = 0;
