@@ -74,7 +74,7 @@ DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
 LINTIAN ?= lintian
 package:
 	@tools/install-deps.sh $(PACKAGE_DEPS)
-	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc
+	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc --post-clean
 	@mkdir -p $(BUILD)
 	@deb="pivra_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).deb"; \
 	  cp "../$$deb" "$(BUILD)/$$deb" && echo "make package: $(BUILD)/$$deb" && \

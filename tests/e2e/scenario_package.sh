@@ -56,7 +56,9 @@ DEB="$E2E_DIR/pkg/src/build/pivra_${version}_${arch}.deb"
 log "built $(basename "$DEB")"
 
 log "lintian"
-lint=$(lintian --fail-on error,warning "$DEB" 2>&1) || fail "lintian failed: $lint"
+# Its tags go to stdout; stderr holds its own remarks (such as running as root).
+lint=$(lintian --fail-on error,warning "$DEB" 2>"$E2E_DIR/lintian.stderr") ||
+  fail "lintian failed: $lint $(cat "$E2E_DIR/lintian.stderr")"
 [[ -z "$lint" ]] || fail "lintian reports: $lint"
 
 log "installing"
