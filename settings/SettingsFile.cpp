@@ -56,8 +56,9 @@ bool MakeUserSettingsFolder(const QString& folder, std::string* reason) {
       return false;
     } else {
       struct stat st {};
-      if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *reason = std::strerror(ENOTDIR);
+      const bool found = ::stat(part.c_str(), &st) == 0;
+      if (!found || !S_ISDIR(st.st_mode)) {
+        *reason = std::strerror(found ? ENOTDIR : errno);
         return false;
       }
     }
