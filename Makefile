@@ -5,6 +5,7 @@
 # make format   apply the code style (.clang-format); make test checks it
 # make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
+# make package  the Debian package build/pivra_<version>_<arch>.deb, for every user of a machine
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -14,9 +15,13 @@ JOBS       ?= $(shell nproc)
 
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
-       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils acl
+       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils acl \
+       $(PACKAGE_DEPS)
+# What building and checking the Debian package needs (`make test` builds and checks it too).
+PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho \
+       debhelper dpkg-dev lintian appstream desktop-file-utils
 
-.PHONY: deps run test build bench screenshots install unit sanitize fuzz format format-check clean
+.PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check clean
 
 deps:
 	@tools/install-deps.sh $(DEPS)
@@ -61,6 +66,19 @@ screenshots: deps build
 
 install: deps build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# dpkg-buildpackage builds in dh's own folder (obj-<triplet>, not $(BUILD)) and writes the
+# package into the parent folder; a copy goes into $(BUILD). DEB_BUILD_OPTIONS=nocheck leaves
+# out the unit tests, parallel=N sets the jobs.
+DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
+LINTIAN ?= lintian
+package:
+	@tools/install-deps.sh $(PACKAGE_DEPS)
+	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc --post-clean
+	@mkdir -p $(BUILD)
+	@deb="pivra_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).deb"; \
+	  cp "../$$deb" "$(BUILD)/$$deb" && echo "make package: $(BUILD)/$$deb" && \
+	  $(LINTIAN) --fail-on error,warning "$(BUILD)/$$deb"
 
 # `make run` runs the program from $(BUILD), so the user's results live in $(BUILD)/Pivra100.ini:
 # cleaning removes everything else and keeps that file.

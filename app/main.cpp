@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,12 +53,17 @@ int main(int argc, char** argv) {
   // The program takes no command-line arguments, and passes none on: Qt would otherwise honour
   // its own options there (-reverse, -style, -qwindowtitle, -qwindowgeometry ...). Settings
   // that Qt reads from the environment, such as QT_QPA_PLATFORM, still apply.
-  int qtArgc = argc > 0 ? 1 : 0;
-  char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  // Qt names the application and the window class after argv[0]: started through a link (the
+  // package's /usr/bin/pivra) the program still goes by its own file's name.
+  static char self[PATH_MAX];
+  const ssize_t selfLength = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  char* name = selfLength > 0 ? self : (argc > 0 ? argv[0] : nullptr);
+  int qtArgc = name ? 1 : 0;
+  char* qtArgv[] = {name, nullptr};
   QApplication app(qtArgc, qtArgv);
   g_started = true;
   qInstallMessageHandler(nullptr);
-  QGuiApplication::setDesktopFileName(QStringLiteral("pivra"));  // ties the window to its menu entry
+  QGuiApplication::setDesktopFileName(QStringLiteral(PIVRA_DESKTOP_ID));  // ties the window to its menu entry
   platform::InstallFontSubstitutes();
 
   int rc = 0;

@@ -256,6 +256,7 @@ class TestDesktop : public QObject {
   // Installing.
   void install_data();
   void install();
+  void earlierEntryOfTheSameProgramGoes();
   // Screen readers.
   void everyControlHasAName();
   void fieldAndPanelNames();
@@ -295,6 +296,8 @@ void TestDesktop::install() {
   QFETCH(QString, prefix);
   QFETCH(bool, xdgDataHome);
   QFETCH(bool, destdir);
+  // A build for a package installs in another layout, which the package's own test checks.
+  if (CacheValue("PIVRA_SYSTEM_LAYOUT") == "ON") QSKIP("built with PIVRA_SYSTEM_LAYOUT: no per-user install");
   QTemporaryDir tmp;
   QVERIFY(tmp.isValid());
   const QString root = tmp.path();
@@ -336,9 +339,11 @@ void TestDesktop::install() {
     QCOMPARE(png, ProgramIcon(size));
   }
 
-  // The menu entry: valid, in both languages, starting the installed program.
-  const QString entryPath = placed(dataHome + "/applications/pivra.desktop");
+  // The menu entry: valid, in both languages, starting the installed program. Its desktop id is
+  // not the package's pivra.desktop, so that neither hides the other.
+  const QString entryPath = placed(dataHome + "/applications/pivra-local.desktop");
   QVERIFY2(QFileInfo::exists(entryPath), qPrintable(entryPath));
+  QVERIFY(!QFileInfo::exists(placed(dataHome + "/applications/pivra.desktop")));
   const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
   if (validator.isEmpty()) {
     // By hand a missing tool skips with its reason; under CI it must be there.
@@ -358,7 +363,8 @@ void TestDesktop::install() {
   QVERIFY2(entry.value("Categories").split(';').contains("Education"), qPrintable(entry.value("Categories")));
   QCOMPARE(ExecArguments(entry.value("Exec")), QStringList{folder + "/Pivra120"});
   QCOMPARE(entry.value("TryExec"), folder + "/Pivra120");
-  QCOMPARE(entry.value("Icon"), folder + "/pivra.png");
+  // The icon by its theme name, found among the themed icons above.
+  QCOMPARE(entry.value("Icon"), QStringLiteral("pivra"));
   // The window's WM_CLASS, so that the desktop files the window under this entry.
   QCOMPARE(entry.value("StartupWMClass"), exe.fileName());
 
@@ -369,6 +375,36 @@ void TestDesktop::install() {
   QVERIFY(run.finished);
   QCOMPARE(run.exitCode, 1);
   QVERIFY2(run.output.startsWith("Pivra120: no display available"), qPrintable(run.output));
+}
+
+// The menu entry an earlier install wrote under the package's desktop id would hide the
+// package's entry: installing the same folder again removes it, and leaves an entry of that
+// name that starts anything else.
+void TestDesktop::earlierEntryOfTheSameProgramGoes() {
+  if (CacheValue("PIVRA_SYSTEM_LAYOUT") == "ON") QSKIP("built with PIVRA_SYSTEM_LAYOUT: no per-user install");
+  for (const bool same : {true, false}) {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString folder = tmp.path() + "/opt/pivra";
+    const QString apps = tmp.path() + "/data/applications";
+    QVERIFY(QDir().mkpath(apps));
+    const QByteArray old = "[Desktop Entry]\nType=Application\nName=Pivra\nTryExec=" +
+                           QFile::encodeName(same ? folder + "/Pivra120" : tmp.path() + "/other/Pivra120") +
+                           "\nExec=Pivra120\nIcon=" + QFile::encodeName(folder) + "/pivra.png\n";
+    {
+      QFile f(apps + "/pivra.desktop");
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", tmp.path() + "/home");
+    env.insert("XDG_DATA_HOME", tmp.path() + "/data");
+    env.remove("DESTDIR");
+    const Run inst = RunProgram(cmake_, {"--install", BuildDir(), "--prefix", folder}, env);
+    QVERIFY2(inst.finished && inst.exitCode == 0, qPrintable(inst.output));
+    QVERIFY(QFileInfo::exists(apps + "/pivra-local.desktop"));
+    QCOMPARE(QFileInfo::exists(apps + "/pivra.desktop"), !same);
+  }
 }
 
 // Every control that can take the focus or shows text, and the window, has a name; a
