@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "platform/Dialogs.h"
+#include "platform/HeldKeys.h"
 
 TStudyFrm* StudyFrm = nullptr;
 
@@ -18,6 +19,8 @@ QString texts::AboutText() {
 TStudyFrm::TStudyFrm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
+  // A held Enter must not run the drill, here or in any box or window the drill opens.
+  platform::HeldKeys::Install();
   CreateControls();
   CreateRecordAction();
   BindEvents();
