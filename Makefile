@@ -14,7 +14,8 @@ JOBS       ?= $(shell nproc)
 
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
-       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils libxcb1-dev desktop-file-utils
+       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils \
+       at-spi2-core python3-pyatspi dbus
 
 .PHONY: deps run test build bench screenshots install unit sanitize fuzz format format-check clean
 
