@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/Accessible.h"
 #include "platform/Dialogs.h"
 #include "platform/HeldKeys.h"
 
@@ -21,6 +22,7 @@ TStudyFrm::TStudyFrm(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   // A held Enter must not run the drill, here or in any box or window the drill opens.
   platform::HeldKeys::Install();
+  platform::InstallAccessibleInterfaces();
   CreateControls();
   CreateRecordAction();
   BindEvents();

@@ -243,6 +243,13 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
+// ---- TGroupFrame
+
+TGroupFrame::TGroupFrame(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Sunken);
+  setFocusPolicy(Qt::NoFocus);
+}
+
 // ---- TImage
 
 TImage::TImage(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::NoFocus); }

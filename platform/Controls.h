@@ -127,6 +127,13 @@ class TPanel : public QFrame {
   explicit TPanel(QWidget* parent);
 };
 
+// The frame drawn around a group of controls (the radio buttons), with no caption.
+class TGroupFrame : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TGroupFrame(QWidget* parent);
+};
+
 // An image that reports clicks.
 class TImage : public QLabel {
   Q_OBJECT
