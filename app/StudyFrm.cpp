@@ -7,6 +7,7 @@
 #include "platform/Accessible.h"
 #include "platform/Dialogs.h"
 #include "platform/HeldKeys.h"
+#include "platform/ScreenReader.h"
 
 TStudyFrm* StudyFrm = nullptr;
 
@@ -23,6 +24,7 @@ TStudyFrm::TStudyFrm(QWidget* parent)
   // A held Enter must not run the drill, here or in any box or window the drill opens.
   platform::HeldKeys::Install();
   platform::InstallAccessibleInterfaces();
+  platform::InstallScreenReaderGate();
   CreateControls();
   CreateRecordAction();
   BindEvents();

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QPointer>
 
 #include "platform/Controls.h"
 
@@ -50,12 +51,14 @@ class ButtonAccessible : public QAccessibleWidget {
   }
 
   void doAction(const QString& action) override {
-    if (action != MainAction()) {
-      QAccessibleWidget::doAction(action);
-      return;
-    }
+    const QPointer<QAbstractButton> b(Button());
     // click() does nothing on a disabled button; a radio button's click checks it.
-    Button()->click();
+    if (action == MainAction())
+      QMetaObject::invokeMethod(
+          b, [b] { b->click(); }, Qt::QueuedConnection);
+    else if (action == QAccessibleActionInterface::setFocusAction())
+      QMetaObject::invokeMethod(
+          b, [b] { b->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
   }
 
   QStringList keyBindingsForAction(const QString& action) const override {
@@ -85,6 +88,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 }
 
 }  // namespace
+
+bool QueuesItsActions(QAccessibleInterface* iface) { return dynamic_cast<ButtonAccessible*>(iface) != nullptr; }
 
 void InstallAccessibleInterfaces() {
   static bool installed = false;

@@ -262,8 +262,8 @@ class TestDesktop : public QObject {
   void fieldAndPanelNames();
   void descriptionsFollowTheHints();
   void everyControlHasItsRole();
-  void pressActionsClickAtOnce_data();
-  void pressActionsClickAtOnce();
+  void pressActionsWaitForTheNextEvents_data();
+  void pressActionsWaitForTheNextEvents();
   void shownTextsAreReadAsTheyChange();
   // Scale factor 2.
   void windowAndFontsScaleTogether_data();
@@ -490,7 +490,7 @@ void TestDesktop::everyControlHasItsRole() {
   QVERIFY(QAccessible::queryAccessibleInterface(f->CbUta1)->state().checked);
 }
 
-void TestDesktop::pressActionsClickAtOnce_data() {
+void TestDesktop::pressActionsWaitForTheNextEvents_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("after");  // what the window shows once the action has returned
@@ -500,9 +500,9 @@ void TestDesktop::pressActionsClickAtOnce_data() {
   QTest::newRow("51-75首 toggled") << "CbUta3" << QAccessibleActionInterface::toggleAction() << "unchecked";
 }
 
-// A screen reader's press acts before the call returns, as a click does: no animation timer
-// defers it to some later moment.
-void TestDesktop::pressActionsClickAtOnce() {
+// A screen reader's press is answered at once and acts as soon as the program handles its waiting
+// events (inside a paced display, at its next step), with no animation timer deferring it further.
+void TestDesktop::pressActionsWaitForTheNextEvents() {
   QFETCH(QString, control);
   QFETCH(QString, action);
   QFETCH(QString, after);
@@ -513,7 +513,13 @@ void TestDesktop::pressActionsClickAtOnce() {
   QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(w)->actionInterface();
   QVERIFY(a);
   QCOMPARE(a->actionNames().contains(action), w->isEnabled());
+  const QString kami = f->EdtKAMI->text();
+  const bool reverse = f->RadioButton2->isChecked(), uta3 = f->CbUta3->isChecked();
   a->doAction(action);
+  QCOMPARE(f->EdtKAMI->text(), kami);
+  QCOMPARE(f->RadioButton2->isChecked(), reverse);
+  QCOMPARE(f->CbUta3->isChecked(), uta3);
+  QCoreApplication::processEvents();
   if (after == "question") QVERIFY(!f->EdtKAMI->text().isEmpty() && f->EdtKAMI->text() != kStartPrompt);
   if (after == "prompt") QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   if (after == "reverse") QVERIFY(f->RadioButton2->isChecked() && !f->RadioButton1->isChecked());
