@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <map>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,6 +17,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "app/Icon.h"
 #include "data/Karuta.h"

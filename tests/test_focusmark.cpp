@@ -20,10 +20,10 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 
 struct Measured {
-  QColor colour;       // the outermost pixel at the middle of the left edge
-  double width = 0;    // the narrowest of the four sides, in logical pixels
-  QColor face;         // inside the button
-  QColor surround;     // the parent just outside the button
+  QColor colour;     // the outermost pixel at the middle of the left edge
+  double width = 0;  // the narrowest of the four sides, in logical pixels
+  QColor face;       // inside the button
+  QColor surround;   // the parent just outside the button
 };
 
 // Counts, from the edge inwards along one line of device pixels, the pixels of colour c.
@@ -61,16 +61,31 @@ class TestFocusMark : public QObject {
 };
 
 void TestFocusMark::markIsPlain_data() {
-  QTest::addColumn<QString>("how");       // how the focus got there
-  QTest::addColumn<QString>("focused");   // the button Enter presses then
-  QTest::addColumn<QString>("other");     // a button without the focus, in the same view
-  QTest::addColumn<QString>("highlight"); // the palette's highlight colour; empty: the style's own
-  QTest::newRow("drill view, question shown") << "start" << "BtnANSWER" << "BtnSUC" << "";
-  QTest::newRow("drill view, answer shown") << "answer" << "BtnFAIL" << "BtnSUC" << "";
-  QTest::newRow("settings view, OK") << "settings" << "BtnOK" << "BtnCANCEL" << "";
-  QTest::newRow("settings view, Cancel") << "settings+tab" << "BtnCANCEL" << "BtnOK" << "";
+  QTest::addColumn<QString>("how");        // how the focus got there
+  QTest::addColumn<QString>("focused");    // the button Enter presses then
+  QTest::addColumn<QString>("other");      // a button without the focus, in the same view
+  QTest::addColumn<QString>("highlight");  // the palette's highlight colour; empty: the style's own
+  QTest::newRow("drill view, question shown") << "start"
+                                              << "BtnANSWER"
+                                              << "BtnSUC"
+                                              << "";
+  QTest::newRow("drill view, answer shown") << "answer"
+                                            << "BtnFAIL"
+                                            << "BtnSUC"
+                                            << "";
+  QTest::newRow("settings view, OK") << "settings"
+                                     << "BtnOK"
+                                     << "BtnCANCEL"
+                                     << "";
+  QTest::newRow("settings view, Cancel") << "settings+tab"
+                                         << "BtnCANCEL"
+                                         << "BtnOK"
+                                         << "";
   // A highlight barely darker than the button face still gives a plain mark.
-  QTest::newRow("faint highlight, drill view") << "answer" << "BtnFAIL" << "BtnSUC" << "#d8e4ee";
+  QTest::newRow("faint highlight, drill view") << "answer"
+                                               << "BtnFAIL"
+                                               << "BtnSUC"
+                                               << "#d8e4ee";
 }
 
 void TestFocusMark::markIsPlain() {
@@ -101,10 +116,13 @@ void TestFocusMark::markIsPlain() {
   else
     QVERIFY2(m.colour != paletteHighlight, "the faint highlight itself was used");
   QVERIFY2(m.width >= 2.0, qPrintable(QString::number(m.width)));
-  QVERIFY2(Contrast(m.colour, m.face) >= 3.0,
-           qPrintable(QStringLiteral("%1 on face %2: %3").arg(m.colour.name(), m.face.name()).arg(Contrast(m.colour, m.face))));
-  QVERIFY2(Contrast(m.colour, m.surround) >= 3.0,
-           qPrintable(QStringLiteral("%1 beside %2: %3").arg(m.colour.name(), m.surround.name()).arg(Contrast(m.colour, m.surround))));
+  QVERIFY2(
+      Contrast(m.colour, m.face) >= 3.0,
+      qPrintable(
+          QStringLiteral("%1 on face %2: %3").arg(m.colour.name(), m.face.name()).arg(Contrast(m.colour, m.face))));
+  QVERIFY2(Contrast(m.colour, m.surround) >= 3.0, qPrintable(QStringLiteral("%1 beside %2: %3")
+                                                                 .arg(m.colour.name(), m.surround.name())
+                                                                 .arg(Contrast(m.colour, m.surround))));
   // The button without the focus carries no mark.
   const QImage plain = unfocused->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QVERIFY(plain.pixel(0, plain.height() / 2) != m.colour.rgb());

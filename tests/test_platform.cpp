@@ -144,7 +144,8 @@ void TestPlatform::heldKeyPressesOnce_data() {
   QTest::addColumn<bool>("onButton");  // the first press finds the focus on the button
   QTest::addColumn<int>("clicks");
   // Detectable auto-repeat: presses with no release between them.
-  QTest::newRow("Enter held, repeats as presses") << std::vector{Dn(R, 10), Dn(R, 260), Dn(R, 293), Up(R, 300)} << true << 1;
+  QTest::newRow("Enter held, repeats as presses")
+      << std::vector{Dn(R, 10), Dn(R, 260), Dn(R, 293), Up(R, 300)} << true << 1;
   // Release/press pairs that the toolkit recognised as auto-repeat.
   QTest::newRow("Enter held, marked pairs")
       << std::vector{Dn(R, 10), Up(R, 260, true), Dn(R, 260, true), Up(R, 293, true), Dn(R, 293, true), Up(R, 300)}
@@ -154,7 +155,8 @@ void TestPlatform::heldKeyPressesOnce_data() {
       << std::vector{Dn(R, 10), Up(R, 260), Dn(R, 260), Up(R, 293), Dn(R, 293), Up(R, 300)} << true << 1;
   QTest::newRow("keypad Enter held") << std::vector{Dn(E, 10), Dn(E, 260), Dn(E, 293), Up(E, 300)} << true << 1;
   // The button clicks on the release of the space bar, once.
-  QTest::newRow("space held, repeats as presses") << std::vector{Dn(S, 10), Dn(S, 260), Dn(S, 293), Up(S, 300)} << true << 1;
+  QTest::newRow("space held, repeats as presses")
+      << std::vector{Dn(S, 10), Dn(S, 260), Dn(S, 293), Up(S, 300)} << true << 1;
   QTest::newRow("space held, marked pairs")
       << std::vector{Dn(S, 10), Up(S, 260, true), Dn(S, 260, true), Up(S, 300)} << true << 1;
   QTest::newRow("space held, unmarked pairs")
