@@ -139,17 +139,16 @@ class Gate : public QObject, public WaitCompanion, public QAccessible::Activatio
     auto* bridge = qobject_cast<QDBusVirtualObject*>(o);
     if (!bridge) return;
     auto* door = new Doorway(&inbox_, this);
-    thread_.setObjectName(QStringLiteral("screen reader requests"));
-    thread_.start();
-    door->moveToThread(&thread_);
     c.unregisterObject(QLatin1String(kPath));
     if (!c.registerVirtualObject(QLatin1String(kPath), door, QDBusConnection::SubPath)) {
       c.registerVirtualObject(QLatin1String(kPath), bridge, QDBusConnection::SubPath);
-      thread_.quit();
-      thread_.wait();
       delete door;
       return;
     }
+    // Registered first: the connection gives it helpers of its own, which move along with it.
+    thread_.setObjectName(QStringLiteral("screen reader requests"));
+    thread_.start();
+    door->moveToThread(&thread_);
     door_ = door;
     bridge_ = bridge;
     bridgeObject_ = o;

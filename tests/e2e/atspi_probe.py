@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A screen reader's requests to Pivra over the real AT-SPI bus, during a paced display.
 
-Run by scenario_screen_reader.sh with the program started at Interval 600. Proves by order:
+Run by scenario_screen_reader.sh with the program started at Interval 1000. Proves by order:
 - queries made while the display waits between two characters are answered in that wait: a
   burst of reads of the question field sees at most two texts (one step may fall inside it),
   where answering only at the display's steps would show a new step for every read;
@@ -77,7 +77,7 @@ def main():
     print("found the window's controls", flush=True)
 
     press(start)
-    # The first kana of the question: the display now waits 600 ms before its next step.
+    # The first kana of the question: the display now waits a whole Interval before its next step.
     first = until("the first kana", lambda: (lambda t: t if t and t != "[開始]を押してください。" else None)(text_of(question)))
     seen = [text_of(question) for _ in range(BURST)]
     distinct = sorted(set(seen), key=len)

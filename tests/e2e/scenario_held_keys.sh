@@ -111,4 +111,5 @@ for n in 7 8; do
   [[ "$(record_value "A$n")" == 1,0 ]] || fail "the record of poem $n is '$(record_value "A$n")', not judged once and wrong"
 done
 expect_values A7=0 A8=0
+expect_quiet
 log "passed"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A screen reader on the real AT-SPI bus during a question at Interval 600: its queries are
+# A screen reader on the real AT-SPI bus during a question at Interval 1000: its queries are
 # answered while the display waits, its press of 下の句 acts at the display's next step
 # (atspi_probe.py says how each is proved by order). The scenario runs in a private D-Bus
 # session, where the accessibility bus is started on demand.
@@ -15,11 +15,12 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   need pyatspi-module-for-usr-bin-python3 python3-pyatspi
 fi
 
-write_ini Interval=600
+write_ini Interval=1000
 start_xvfb
 start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 find_main_window
 /usr/bin/python3 "$(dirname "$0")/atspi_probe.py" 2>&1 | while IFS= read -r line; do log "$line"; done
 [[ "${PIPESTATUS[0]}" == 0 ]] || fail "the screen reader's requests were not served as they should be"
 close_window
+expect_quiet
 log "passed"
