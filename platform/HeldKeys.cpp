@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <cstring>
 
 namespace platform {
 
@@ -16,6 +17,7 @@ void HeldKeys::Install() {
   if (g_lock || !QCoreApplication::instance()) return;
   g_lock = new HeldKeys(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(g_lock);
+  QCoreApplication::instance()->installNativeEventFilter(g_lock);
 }
 
 long HeldKeys::Swallowed() { return g_lock ? g_lock->swallowed_ : 0; }
@@ -43,16 +45,35 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* e) {
   if (type == QEvent::KeyPress) {
     const bool repeat = s.down || k->isAutoRepeat() || (s.released && k->timestamp() == s.releasedAt);
     s.down = true;
+    s.scanCode = k->nativeScanCode();
     if (!repeat) return false;
     ++swallowed_;
     return true;
   }
   // The release half of a repeated release/press pair: the key is still down.
   if (k->isAutoRepeat()) return true;
+  Released(s, k->timestamp());
+  return false;
+}
+
+void HeldKeys::Released(Key& s, ulong time) {
   s.down = false;
   s.released = true;
-  s.releasedAt = k->timestamp();
-  return false;
+  s.releasedAt = time;
+}
+
+bool HeldKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  // An X11 event as it came over the wire: the type in byte 0 (the top bit marks a sent
+  // event), then for a key event its keycode in byte 1 and its time in bytes 4 to 7.
+  const auto* bytes = static_cast<const unsigned char*>(message);
+  const int kKeyRelease = 3;
+  if ((bytes[0] & 0x7f) != kKeyRelease) return false;
+  quint32 time = 0;
+  std::memcpy(&time, bytes + 4, sizeof time);
+  for (Key* s : {&return_, &enter_, &space_})
+    if (s->down && s->scanCode == bytes[1]) Released(*s, time);
+  return false;  // the toolkit handles the event as ever
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // The control layer: keys on push buttons, radio buttons, the track bar, the tick counter and
 // the code page 932 helpers.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "platform/Clock.h"
@@ -110,7 +112,9 @@ void TestPlatform::enterOnOtherControlsPressesNothing() {
 namespace {
 // One thing that happens to the keyboard, as the window system reports it to the window.
 struct Stroke {
-  enum Kind { Down, Up, Elsewhere, FocusButton } kind;
+  // UpBehindBox: a release that only the window system saw (the toolkit drops a key that
+  // reaches a window behind a modal box).
+  enum Kind { Down, Up, UpBehindBox, Elsewhere, FocusButton } kind;
   int key = Qt::Key_Return;
   ulong time = 0;
   bool markedRepeat = false;
@@ -118,12 +122,25 @@ struct Stroke {
 Stroke Dn(int key, ulong t, bool marked = false) { return {Stroke::Down, key, t, marked}; }
 Stroke Up(int key, ulong t, bool marked = false) { return {Stroke::Up, key, t, marked}; }
 
+// The keycodes of an X11 server with a PC keyboard.
+quint32 X11Keycode(int key) { return key == Qt::Key_Return ? 36 : key == Qt::Key_Enter ? 104 : 65; }
+
+// The release as X11 sends it (a key event over the wire: type 3, keycode, time), seen by the
+// application's native event filters only.
+void SendUpBehindBox(const Stroke& s) {
+  unsigned char wire[32] = {3, static_cast<unsigned char>(X11Keycode(s.key))};
+  const quint32 time = static_cast<quint32>(s.time);
+  std::memcpy(wire + 4, &time, sizeof time);
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", wire, &result);
+}
+
 // Delivers a key the way the window system does: to the window, which hands it to its focus.
 void SendToWindow(QWidget* window, const Stroke& s) {
   const bool keypad = s.key == Qt::Key_Enter;
   QKeyEvent e(s.kind == Stroke::Down ? QEvent::KeyPress : QEvent::KeyRelease, s.key,
-              keypad ? Qt::KeypadModifier : Qt::NoModifier, s.key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
-              s.markedRepeat);
+              keypad ? Qt::KeypadModifier : Qt::NoModifier, X11Keycode(s.key), 0, 0,
+              s.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), s.markedRepeat);
   e.setTimestamp(s.time);
   QApplication::sendEvent(window->windowHandle(), &e);
 }
@@ -169,6 +186,8 @@ void TestPlatform::heldKeyPressesOnce_data() {
   QTest::newRow("held Enter that pressed nothing")
       << std::vector{Dn(R, 10), Stroke{Stroke::FocusButton}, Dn(R, 260), Dn(R, 293), Up(R, 300)} << false << 0;
   // The release went to another application: the next stroke here is a new one.
+  QTest::newRow("release dropped by the toolkit")
+      << std::vector{Dn(R, 10), Stroke{Stroke::UpBehindBox, R, 50}, Dn(R, 900), Up(R, 950)} << true << 2;
   QTest::newRow("keyboard lost while held")
       << std::vector{Dn(R, 10), Dn(R, 260), Stroke{Stroke::Elsewhere}, Dn(R, 2000), Up(R, 2040)} << true << 2;
 }
@@ -192,6 +211,8 @@ void TestPlatform::heldKeyPressesOnce() {
       LoseKeyboard();
     else if (s.kind == Stroke::FocusButton)
       button->setFocus();
+    else if (s.kind == Stroke::UpBehindBox)
+      SendUpBehindBox(s);
     else
       SendToWindow(&window, s);
   }
