@@ -102,8 +102,8 @@ bool IsQuery(const QDBusMessage& m) {
     bool ok = false;
     const QString tail = m.path().mid(int(sizeof kPath));  // past the path and its '/'
     const QAccessible::Id id = tail.toUInt(&ok);
-    QAccessibleInterface* iface = ok ? QAccessible::accessibleInterface(id) : nullptr;
-    return iface && QueuesItsActions(iface);
+    QAccessibleInterface* target = ok ? QAccessible::accessibleInterface(id) : nullptr;
+    return target && QueuesItsActions(target);
   }
   return false;
 }
