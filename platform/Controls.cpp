@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -18,8 +19,30 @@ const char kTabStopProperty[] = "pivraTabStop";
 // One pixel more than the font's height: scaled glyphs may reach a little below the descent.
 int TextHeight(const QFontMetrics& fm) { return fm.height() + 1; }
 
+double RelativeLuminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
 bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 }  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor FocusMarkColour(const QPalette& palette) {
+  const QColor face = palette.color(QPalette::Active, QPalette::Button);
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  QColor mark = palette.color(QPalette::Active, QPalette::Highlight);
+  auto plain = [&](const QColor& c) { return ContrastRatio(c, face) >= 3.0 && ContrastRatio(c, window) >= 3.0; };
+  // Towards black on a light face, towards white on a dark one.
+  const bool darken = RelativeLuminance(face) >= 0.18;
+  for (int step = 0; step < 40 && !plain(mark); ++step) mark = darken ? mark.darker(110) : mark.lighter(115);
+  if (!plain(mark)) mark = darken ? QColor(Qt::black) : QColor(Qt::white);
+  return mark;
+}
 
 void SetTabStop(QWidget* w, bool tabStop) {
   w->setProperty(kTabStopProperty, tabStop);
@@ -75,8 +98,16 @@ void TButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
   QStyleOptionButton opt;
   initStyleOption(&opt);
-  if (hasFocus()) opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+  opt.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
   p.drawControl(QStyle::CE_PushButton, opt);
+  if (!hasFocus()) return;
+  // Four solid bands rather than a wide pen: no antialiased, paler edge at any scale.
+  const QColor mark = FocusMarkColour(palette());
+  const int w = width(), h = height(), m = FocusMarkWidth;
+  p.fillRect(QRect(0, 0, w, m), mark);
+  p.fillRect(QRect(0, h - m, w, m), mark);
+  p.fillRect(QRect(0, 0, m, h), mark);
+  p.fillRect(QRect(w - m, 0, m, h), mark);
 }
 
 // ---- TCheckBox
@@ -240,6 +271,13 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
   setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+// ---- TGroupFrame
+
+TGroupFrame::TGroupFrame(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Sunken);
   setFocusPolicy(Qt::NoFocus);
 }
 

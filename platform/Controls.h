@@ -16,6 +16,15 @@ namespace platform {
 void SetTabStop(QWidget* w, bool tabStop);
 bool IsTabStop(const QWidget* w);
 
+// The focus mark of a push button: a frame FocusMarkWidth logical pixels wide along the
+// button's edge, in the palette's highlight colour. Where that colour is too faint against the
+// button face or the window (a contrast below 3:1, the least for a mark that is not text), it is
+// darkened, or lightened on a dark palette, until it is not.
+constexpr int FocusMarkWidth = 2;
+QColor FocusMarkColour(const QPalette& palette);
+// The contrast ratio of two colours as accessibility guidelines define it: 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
 // Push button: Enter (without Shift, Ctrl or Alt) and the space bar press it while it holds the
 // focus; a held (auto-repeated) key presses nothing; Esc does nothing.
 class TButton : public QPushButton {
@@ -30,8 +39,8 @@ class TButton : public QPushButton {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
-  // The button that holds the focus always shows the style's keyboard-focus mark, since Enter
-  // presses it; without this, the style shows the mark only once Tab has been used.
+  // The button that holds the focus, the one Enter presses, always carries the focus mark
+  // (FocusMarkColour, FocusMarkWidth); the style's own faint mark is not drawn.
   void paintEvent(QPaintEvent* e) override;
 
  private:
@@ -125,6 +134,13 @@ class TPanel : public QFrame {
   Q_OBJECT
  public:
   explicit TPanel(QWidget* parent);
+};
+
+// The frame drawn around a group of controls (the radio buttons), with no caption.
+class TGroupFrame : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TGroupFrame(QWidget* parent);
 };
 
 // An image that reports clicks.

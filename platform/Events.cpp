@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "platform/ScreenReader.h"
+
 namespace platform {
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessMessages() {
+  // A screen reader's actions held during a wait are due now, with the user's own.
+  PassHeldScreenReaderRequests();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 }  // namespace platform

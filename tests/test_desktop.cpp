@@ -17,6 +17,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "core/drill/Progress.h"
 #include "core/poems/Karuta.h"
@@ -261,6 +262,9 @@ class TestDesktop : public QObject {
   void everyControlHasAName();
   void fieldAndPanelNames();
   void descriptionsFollowTheHints();
+  void everyControlHasItsRole();
+  void pressActionsWaitForTheNextEvents_data();
+  void pressActionsWaitForTheNextEvents();
   void shownTextsAreReadAsTheyChange();
   // Scale factor 2.
   void windowAndFontsScaleTogether_data();
@@ -479,6 +483,85 @@ void TestDesktop::descriptionsFollowTheHints() {
 }
 
 // The verses, the meaning and the author line are read as they are shown.
+// The role a screen reader announces, for every control of the window and the window itself.
+void TestDesktop::everyControlHasItsRole() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  using R = QAccessible::Role;
+  const std::map<QString, R> roles = {
+      {"Label2", R::StaticText},        {"Label3", R::StaticText},        {"LblYOMIBITO", R::StaticText},
+      {"ImgICON", R::Graphic},          {"LblPgTitle", R::StaticText},    {"LblCopyright", R::StaticText},
+      {"LblYomijun", R::StaticText},    {"LblOnInit", R::StaticText},     {"EdtKAMI", R::EditableText},
+      {"EdtSHIMO", R::EditableText},    {"BtnQUIT", R::PushButton},       {"BtnSTART", R::PushButton},
+      {"BtnANSWER", R::PushButton},     {"EdtCOUNT", R::EditableText},    {"BtnSUC", R::PushButton},
+      {"EdtSUC", R::EditableText},      {"BtnFAIL", R::PushButton},       {"EdtROUND", R::EditableText},
+      {"BtnSET", R::PushButton},        {"PnlConfig", R::Pane},           {"Pnlimi", R::Pane},
+      {"Label1", R::StaticText},        {"Label4", R::StaticText},        {"TrackBar1", R::Slider},
+      {"EdtINTERVAL", R::EditableText}, {"PnlDivision", R::Pane},         {"CbUta1", R::CheckBox},
+      {"CbUta2", R::CheckBox},          {"CbUta3", R::CheckBox},          {"CbUta4", R::CheckBox},
+      {"BtnCLEAR", R::PushButton},      {"CbSavePref", R::CheckBox},      {"BtnOK", R::PushButton},
+      {"BtnCANCEL", R::PushButton},     {"CbDispImi", R::CheckBox},       {"CbDispAuthor", R::CheckBox},
+      {"RadioGroup1", R::Grouping},     {"RadioButton1", R::RadioButton}, {"RadioButton2", R::RadioButton},
+      {"LblImi", R::StaticText},        {"Lblimi2", R::StaticText}};
+  QCOMPARE(roles.size(), size_t(41));
+  QStringList seen;
+  for (QWidget* w : f->findChildren<QWidget*>()) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY2(roles.count(w->objectName()), qPrintable(w->objectName()));
+    QVERIFY2(a && a->role() == roles.at(w->objectName()),
+             qPrintable(QStringLiteral("%1: %2").arg(w->objectName()).arg(a ? int(a->role()) : -1, 0, 16)));
+    seen << w->objectName();
+  }
+  QCOMPARE(seen.size(), 41);
+  QCOMPARE(QAccessible::queryAccessibleInterface(f)->role(), QAccessible::Window);
+  // The fields are read-only; the radio buttons and check boxes say whether they are checked.
+  QVERIFY(QAccessible::queryAccessibleInterface(f->EdtKAMI)->state().readOnly);
+  for (auto* r : {f->RadioButton1, f->RadioButton2}) {
+    const QAccessible::State st = QAccessible::queryAccessibleInterface(r)->state();
+    QVERIFY(st.checkable);
+    QCOMPARE(bool(st.checked), r->isChecked());
+  }
+  f->CbUta2->setChecked(false);
+  QVERIFY(!QAccessible::queryAccessibleInterface(f->CbUta2)->state().checked);
+  QVERIFY(QAccessible::queryAccessibleInterface(f->CbUta1)->state().checked);
+}
+
+void TestDesktop::pressActionsWaitForTheNextEvents_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QString>("after");  // what the window shows once the action has returned
+  QTest::newRow("開始 pressed") << "BtnSTART" << QAccessibleActionInterface::pressAction() << "question";
+  QTest::newRow("disabled 下の句 pressed") << "BtnANSWER" << QAccessibleActionInterface::pressAction() << "prompt";
+  QTest::newRow("下の句から読む pressed") << "RadioButton2" << QAccessibleActionInterface::pressAction() << "reverse";
+  QTest::newRow("51-75首 toggled") << "CbUta3" << QAccessibleActionInterface::toggleAction() << "unchecked";
+}
+
+// A screen reader's press is answered at once and acts as soon as the program handles its waiting
+// events (inside a paced display, at its next step), with no animation timer deferring it further.
+void TestDesktop::pressActionsWaitForTheNextEvents() {
+  QFETCH(QString, control);
+  QFETCH(QString, action);
+  QFETCH(QString, after);
+  Harness h;
+  TStudyFrm* f = h.Open();
+  if (control != "BtnSTART" && control != "BtnANSWER") h.Click(f->BtnSET);
+  auto* w = f->findChild<QWidget*>(control);
+  QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(w)->actionInterface();
+  QVERIFY(a);
+  QCOMPARE(a->actionNames().contains(action), w->isEnabled());
+  const QString kami = f->EdtKAMI->text();
+  const bool reverse = f->RadioButton2->isChecked(), uta3 = f->CbUta3->isChecked();
+  a->doAction(action);
+  QCOMPARE(f->EdtKAMI->text(), kami);
+  QCOMPARE(f->RadioButton2->isChecked(), reverse);
+  QCOMPARE(f->CbUta3->isChecked(), uta3);
+  QCoreApplication::processEvents();
+  if (after == "question") QVERIFY(!f->EdtKAMI->text().isEmpty() && f->EdtKAMI->text() != kStartPrompt);
+  if (after == "prompt") QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
+  if (after == "reverse") QVERIFY(f->RadioButton2->isChecked() && !f->RadioButton1->isChecked());
+  if (after == "unchecked") QVERIFY(!f->CbUta3->isChecked());
+}
+
 void TestDesktop::shownTextsAreReadAsTheyChange() {
   Harness h;
   h.WriteIni(IniWith({{"Imi", "1"}, {"Sakusha", "1"}}));

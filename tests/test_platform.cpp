@@ -1,16 +1,20 @@
 // The control layer: keys on push buttons, radio buttons, the track bar, the tick counter and
 // the code page 932 helpers.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "core/system/Clock.h"
 #include "core/system/Cp932.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldKeys.h"
 #include "platform/Termination.h"
 #include "support/Harness.h"
 
@@ -23,6 +27,10 @@ class TestPlatform : public QObject {
   void buttonKeys_data();
   void buttonKeys();
   void enterOnOtherControlsPressesNothing();
+  void heldKeyPressesOnce_data();
+  void heldKeyPressesOnce();
+  void heldEnterLeavesAMessageBoxOpen_data();
+  void heldEnterLeavesAMessageBoxOpen();
   void radioButtonsExcludeAndFollowTabStop();
   void radioButtonClickAndArrows();
   void trackBarClampsAndReportsOnlyChanges();
@@ -99,6 +107,151 @@ void TestPlatform::enterOnOtherControlsPressesNothing() {
     QCOMPARE(QApplication::focusWidget(), w);
   }
   QCOMPARE(clicked.count(), 0);
+}
+
+namespace {
+// One thing that happens to the keyboard, as the window system reports it to the window.
+struct Stroke {
+  // UpBehindBox: a release that only the window system saw (the toolkit drops a key that
+  // reaches a window behind a modal box).
+  enum Kind { Down, Up, UpBehindBox, Elsewhere, FocusButton } kind;
+  int key = Qt::Key_Return;
+  ulong time = 0;
+  bool markedRepeat = false;
+};
+Stroke Dn(int key, ulong t, bool marked = false) { return {Stroke::Down, key, t, marked}; }
+Stroke Up(int key, ulong t, bool marked = false) { return {Stroke::Up, key, t, marked}; }
+
+// The keycodes of an X11 server with a PC keyboard.
+quint32 X11Keycode(int key) { return key == Qt::Key_Return ? 36 : key == Qt::Key_Enter ? 104 : 65; }
+
+// The release as X11 sends it (a key event over the wire: type 3, keycode, time), seen by the
+// application's native event filters only.
+void SendUpBehindBox(const Stroke& s) {
+  unsigned char wire[32] = {3, static_cast<unsigned char>(X11Keycode(s.key))};
+  const quint32 time = static_cast<quint32>(s.time);
+  std::memcpy(wire + 4, &time, sizeof time);
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", wire, &result);
+}
+
+// Delivers a key the way the window system does: to the window, which hands it to its focus.
+void SendToWindow(QWidget* window, const Stroke& s) {
+  const bool keypad = s.key == Qt::Key_Enter;
+  QKeyEvent e(s.kind == Stroke::Down ? QEvent::KeyPress : QEvent::KeyRelease, s.key,
+              keypad ? Qt::KeypadModifier : Qt::NoModifier, X11Keycode(s.key), 0, 0,
+              s.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), s.markedRepeat);
+  e.setTimestamp(s.time);
+  QApplication::sendEvent(window->windowHandle(), &e);
+}
+
+// Another application takes the keyboard.
+void LoseKeyboard() {
+  QApplicationStateChangeEvent e(Qt::ApplicationInactive);
+  QApplication::sendEvent(qApp, &e);
+  QEvent d(QEvent::ApplicationDeactivate);
+  QApplication::sendEvent(qApp, &d);
+}
+}  // namespace
+Q_DECLARE_METATYPE(std::vector<Stroke>)
+
+void TestPlatform::heldKeyPressesOnce_data() {
+  const int R = Qt::Key_Return, E = Qt::Key_Enter, S = Qt::Key_Space;
+  QTest::addColumn<std::vector<Stroke>>("strokes");
+  QTest::addColumn<bool>("onButton");  // the first press finds the focus on the button
+  QTest::addColumn<int>("clicks");
+  // Detectable auto-repeat: presses with no release between them.
+  QTest::newRow("Enter held, repeats as presses")
+      << std::vector{Dn(R, 10), Dn(R, 260), Dn(R, 293), Up(R, 300)} << true << 1;
+  // Release/press pairs that the toolkit recognised as auto-repeat.
+  QTest::newRow("Enter held, marked pairs")
+      << std::vector{Dn(R, 10), Up(R, 260, true), Dn(R, 260, true), Up(R, 293, true), Dn(R, 293, true), Up(R, 300)}
+      << true << 1;
+  // Pairs it did not recognise: the release and the next press carry the same time.
+  QTest::newRow("Enter held, unmarked pairs")
+      << std::vector{Dn(R, 10), Up(R, 260), Dn(R, 260), Up(R, 293), Dn(R, 293), Up(R, 300)} << true << 1;
+  QTest::newRow("keypad Enter held") << std::vector{Dn(E, 10), Dn(E, 260), Dn(E, 293), Up(E, 300)} << true << 1;
+  // The button clicks on the release of the space bar, once.
+  QTest::newRow("space held, repeats as presses")
+      << std::vector{Dn(S, 10), Dn(S, 260), Dn(S, 293), Up(S, 300)} << true << 1;
+  QTest::newRow("space held, marked pairs")
+      << std::vector{Dn(S, 10), Up(S, 260, true), Dn(S, 260, true), Up(S, 300)} << true << 1;
+  QTest::newRow("space held, unmarked pairs")
+      << std::vector{Dn(S, 10), Up(S, 260), Dn(S, 260), Up(S, 293), Dn(S, 293), Up(S, 300)} << true << 1;
+  QTest::newRow("two strokes of Enter") << std::vector{Dn(R, 10), Up(R, 50), Dn(R, 100), Up(R, 140)} << true << 2;
+  QTest::newRow("Return and keypad Enter are two keys")
+      << std::vector{Dn(R, 10), Dn(E, 20), Dn(R, 260), Dn(E, 270), Up(R, 300), Up(E, 310)} << true << 2;
+  // The first press went to a field and pressed nothing; the focus then moves to the button
+  // while the key is still held.
+  QTest::newRow("held Enter that pressed nothing")
+      << std::vector{Dn(R, 10), Stroke{Stroke::FocusButton}, Dn(R, 260), Dn(R, 293), Up(R, 300)} << false << 0;
+  // The release went to another application: the next stroke here is a new one.
+  QTest::newRow("release dropped by the toolkit")
+      << std::vector{Dn(R, 10), Stroke{Stroke::UpBehindBox, R, 50}, Dn(R, 900), Up(R, 950)} << true << 2;
+  QTest::newRow("keyboard lost while held")
+      << std::vector{Dn(R, 10), Dn(R, 260), Stroke{Stroke::Elsewhere}, Dn(R, 2000), Up(R, 2040)} << true << 2;
+}
+
+// Keys delivered to the window as the window system delivers them, repeats included.
+void TestPlatform::heldKeyPressesOnce() {
+  QFETCH(std::vector<Stroke>, strokes);
+  QFETCH(bool, onButton);
+  QFETCH(int, clicks);
+  HeldKeys::Install();
+  QWidget window;
+  auto* button = new TButton(QStringLiteral("b"), &window);
+  auto* edit = new TEdit(&window);
+  edit->move(0, 40);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  (onButton ? static_cast<QWidget*>(button) : edit)->setFocus();
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  for (const Stroke& s : strokes) {
+    if (s.kind == Stroke::Elsewhere)
+      LoseKeyboard();
+    else if (s.kind == Stroke::FocusButton)
+      button->setFocus();
+    else if (s.kind == Stroke::UpBehindBox)
+      SendUpBehindBox(s);
+    else
+      SendToWindow(&window, s);
+  }
+  QCOMPARE(clicked.count(), clicks);
+}
+
+void TestPlatform::heldEnterLeavesAMessageBoxOpen_data() {
+  QTest::addColumn<bool>("pairs");
+  QTest::newRow("repeats as presses") << false;
+  QTest::newRow("repeats as unmarked pairs") << true;
+}
+
+// Enter goes down on a button that opens a message box; the key's repeats reach the box and
+// must not close it unseen. A new stroke then does.
+void TestPlatform::heldEnterLeavesAMessageBoxOpen() {
+  QFETCH(bool, pairs);
+  HeldKeys::Install();
+  QWidget window;
+  auto* button = new TButton(QStringLiteral("b"), &window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("m"), QMessageBox::Ok, &window);
+  QObject::connect(button, &QPushButton::clicked, &box, [&box] {
+    box.open();
+    box.activateWindow();
+  });
+  SendToWindow(&window, Dn(Qt::Key_Return, 10));
+  QVERIFY(box.isVisible());
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  for (ulong t = 260; t < 600; t += 33) {
+    if (pairs) SendToWindow(&box, Up(Qt::Key_Return, t));
+    SendToWindow(&box, Dn(Qt::Key_Return, t));
+  }
+  SendToWindow(&box, Up(Qt::Key_Return, 620));
+  QVERIFY(box.isVisible());
+  SendToWindow(&box, Dn(Qt::Key_Return, 900));
+  QVERIFY(!box.isVisible());
+  SendToWindow(&window, Up(Qt::Key_Return, 950));
 }
 
 void TestPlatform::radioButtonsExcludeAndFollowTabStop() {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +25,7 @@ class TestRecordWindow : public QObject {
   void windowReadThroughAccessibility();
   void displayWaitsWhileTheWindowIsOpen();
   void contextMenus();
+  void heldEnterClosesTheWindowOnly();
   void endOfSessionClosesTheWindowAndSaves();
 };
 
@@ -214,6 +216,43 @@ void TestRecordWindow::displayWaitsWhileTheWindowIsOpen() {
   QCOMPARE(during, QStringLiteral("あきの"));
   QCOMPARE(f->EdtKAMI->text(), QStringLiteral("あきのたの かりほのいほの とまをあらみ"));
   QTRY_COMPARE(QApplication::focusWidget(), f->BtnANSWER);
+}
+
+// Enter pressed on 閉じる closes the 成績 window; held on, its repeats reach the drill behind it,
+// whose はずれ holds the focus, and must not judge the poem.
+void TestRecordWindow::heldEnterClosesTheWindowOnly() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);  // 開始
+  h.Press(Qt::Key_Return);  // 下の句
+  QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+  const QString answer = f->EdtSHIMO->text();
+  QVERIFY(!answer.isEmpty());
+  bool ran = false;
+  WhileRecordOpen(
+      [](QWidget* view) {
+        QPushButton* close = nullptr;
+        for (auto* b : view->findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("閉じる")) close = b;
+        QVERIFY(close);
+        close->setFocus();
+        Harness::WindowKey(view, QEvent::KeyPress, Qt::Key_Return, 10);
+        QVERIFY(!view->isVisible());
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QVERIFY(QTest::qWaitForWindowActive(f));
+  QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+  for (ulong t = 260; t < 600; t += 33) Harness::WindowKey(f, QEvent::KeyPress, Qt::Key_Return, t);
+  Harness::WindowKey(f, QEvent::KeyRelease, Qt::Key_Return, 620);
+  QCOMPARE(f->EdtSHIMO->text(), answer);
+  QCOMPARE(QApplication::focusWidget(), f->BtnFAIL);
+  QCOMPARE(St().AskCount, 1);
+  // The next stroke judges.
+  Harness::WindowKey(f, QEvent::KeyPress, Qt::Key_Return, 900);
+  Harness::WindowKey(f, QEvent::KeyRelease, Qt::Key_Return, 950);
+  QVERIFY(f->EdtSHIMO->text() != answer);
 }
 
 void TestRecordWindow::contextMenus() {

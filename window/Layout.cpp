@@ -161,9 +161,7 @@ void TStudyFrm::CreateControls() {
                         QStringLiteral("歌の意味を表示します"));
   CbDispAuthor = MakeCheck(PnlConfig, "CbDispAuthor", QStringLiteral("作者を表示する"), 150, 80, 153, 17,
                            QStringLiteral("作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します"));
-  RadioGroup1 = Place(new QFrame(PnlConfig), "RadioGroup1", 60, 102, 370, 33);
-  RadioGroup1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  RadioGroup1->setFocusPolicy(Qt::NoFocus);
+  RadioGroup1 = Place(new TGroupFrame(PnlConfig), "RadioGroup1", 60, 102, 370, 33);
   RadioButton1 = Place(new TRadioButton(QStringLiteral("上の句から読む"), PnlConfig), "RadioButton1", 75, 112, 118, 17,
                        QStringLiteral("通常の詠み方（上の句から下の句を当てます）"));
   RadioButton1->setChecked(true);

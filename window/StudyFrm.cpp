@@ -4,7 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/Accessible.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldKeys.h"
+#include "platform/ScreenReader.h"
 
 TStudyFrm* StudyFrm = nullptr;
 
@@ -18,6 +21,10 @@ QString texts::AboutText() {
 TStudyFrm::TStudyFrm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
+  // A held Enter must not run the drill, here or in any box or window the drill opens.
+  platform::HeldKeys::Install();
+  platform::InstallAccessibleInterfaces();
+  platform::InstallScreenReaderGate();
   CreateControls();
   CreateRecordAction();
   BindEvents();

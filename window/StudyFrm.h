@@ -61,7 +61,7 @@ class TStudyFrm : public QWidget {
   platform::TButton* BtnCANCEL = nullptr;
   platform::TCheckBox* CbDispImi = nullptr;
   platform::TCheckBox* CbDispAuthor = nullptr;
-  QFrame* RadioGroup1 = nullptr;
+  platform::TGroupFrame* RadioGroup1 = nullptr;
   platform::TRadioButton* RadioButton1 = nullptr;
   platform::TRadioButton* RadioButton2 = nullptr;
   // On Pnlimi.

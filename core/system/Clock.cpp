@@ -15,6 +15,7 @@ int64_t MonotonicNs() {
 
 SystemClock g_system;
 Clock* g_clock = &g_system;
+WaitCompanion* g_companion = nullptr;
 
 }  // namespace
 
@@ -37,10 +38,17 @@ Clock& CurrentClock() { return *g_clock; }
 
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_system; }
 
+void SetWaitCompanion(WaitCompanion* companion) { g_companion = companion; }
+
 void WaitPast(uint32_t last, int32_t interval) {
   Clock& clock = CurrentClock();
   const uint32_t deadline = last + static_cast<uint32_t>(interval) + 1u;
-  while (TickDiff(clock.Tick(), last) <= interval) clock.SleepUntil(deadline);
+  while (TickDiff(clock.Tick(), last) <= interval) {
+    if (g_companion)
+      g_companion->SleepUntil(clock, deadline);
+    else
+      clock.SleepUntil(deadline);
+  }
 }
 
 }  // namespace platform

@@ -76,6 +76,12 @@ void Harness::QueuePress(int key, Qt::KeyboardModifiers mods) {
       qApp, [key, mods] { Press(key, mods); }, Qt::QueuedConnection);
 }
 
+void Harness::WindowKey(QWidget* window, QEvent::Type type, int key, ulong time) {
+  QKeyEvent e(type, key, Qt::NoModifier);
+  e.setTimestamp(time);
+  QApplication::sendEvent(window->window()->windowHandle(), &e);
+}
+
 void Harness::Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 void Harness::QueueClick(QWidget* w) {

@@ -2,6 +2,7 @@
 // Test support: a clock that moves only when a display waits, recorded message boxes and
 // beeps, a private folder for the settings file, and keys sent the way a user sends them.
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -88,6 +89,9 @@ class Harness {
   // A click on the control, delivered with the other waiting events.
   static void QueueClick(QWidget* w);
   static void Click(QWidget* w);
+  // A key as the window system delivers it, at the given time: to the window, which hands it to
+  // its focus (the way a held key's repeats arrive, too).
+  static void WindowKey(QWidget* window, QEvent::Type type, int key, ulong time);
 
   QStringList MessageTexts() const;
 

@@ -1,0 +1,19 @@
+#pragma once
+// A screen reader's requests while a paced display waits between two characters.
+namespace platform {
+
+// Puts a gate in front of the toolkit's AT-SPI bridge once a screen reader listens (later calls
+// do nothing):
+// - every request still reaches the bridge in the program's own thread, in the order it came;
+// - while a display waits, requests that only read (every Get..., Is..., Contains, property
+//   reads, introspection) are answered as they come: the wait wakes for them and sleeps on;
+// - requests that act (an action, focus, a new value or selection) are held until the
+//   display's next step, where it handles the waiting window events, as a click made then is;
+// - a press of one of our controls is answered at once, since the control queues the click
+//   itself (Accessible.h): it too takes effect at the next step.
+void InstallScreenReaderGate();
+
+// Passes on the requests held during a wait: called where a display handles waiting events.
+void PassHeldScreenReaderRequests();
+
+}  // namespace platform
