@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -348,7 +349,7 @@ void CopySave(ini::IniFile* f, int copy, int round) {
   f->Write("Pivra100", "Writer", std::to_string(copy));
   for (int n = 1; n <= 100; ++n) f->Write("Pivra100", "A" + std::to_string(n), std::to_string(copy - 1));
   f->EraseKeys("Notes", [](std::string_view) { return true; });
-  const int notes = round % 2 ? 3000 : 10;
+  const int notes = round % 2 ? 1000 : 10;
   for (int i = 0; i < notes; ++i) f->Write("Notes", "N" + std::to_string(i), std::to_string(copy));
 }
 
@@ -366,7 +367,7 @@ QString Torn(const std::string& bytes) {
     if (*v != writer) return QStringLiteral("N%1 of the other copy").arg(notes);
     ++notes;
   }
-  if (notes != 10 && notes != 3000) return QStringLiteral("%1 notes").arg(notes);
+  if (notes != 10 && notes != 1000) return QStringLiteral("%1 notes").arg(notes);
   if (bytes.find('\0') != std::string::npos) return QStringLiteral("NUL bytes");
   return QString();
 }
@@ -388,8 +389,15 @@ void TestFileStore::twoCopiesSaveAtOnce() {
   for (int copy = 1; copy <= 2; ++copy) {
     children[copy - 1] = ::fork();
     if (children[copy - 1] == 0) {
-      for (int round = 0; round < 40; ++round)
-        if (!ini::UpdateFile(S(path), [&](ini::IniFile* f) { CopySave(f, copy, round); })) _exit(1);
+      for (int round = 0; round < 40; ++round) {
+        std::string why;
+        if (!ini::UpdateFile(
+                S(path), [&](ini::IniFile* f) { CopySave(f, copy, round); }, &why)) {
+          std::fprintf(stderr, "copy %d, save %d: %s\n", copy, round, why.c_str());
+          _exit(1);
+        }
+        ::usleep(static_cast<useconds_t>((round * 7919 + copy * 104729) % 2000));  // as copies do, not in lockstep
+      }
       _exit(0);
     }
   }

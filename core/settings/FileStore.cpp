@@ -138,12 +138,22 @@ LoadResult ReadAll(int fd, off_t sizeSeen, std::string* bytes, std::string* reas
 // Takes the lock, waiting up to kLockWaitMs for another copy's save to end. False (errno
 // EWOULDBLOCK) when it did not; a file system without locks counts as locked.
 bool Lock(int fd, int op) {
-  for (int waited = 0;; waited += 10) {
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  // Short pauses of varying length: a copy that saves again at once must not win every time
+  // against one that waits (the lock has no queue).
+  uint32_t jitter = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(start.tv_nsec);
+  for (;;) {
     if (::flock(fd, op | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;  // no locks here (ENOLCK, EINVAL): go on unlocked
-    if (waited >= kLockWaitMs) return false;
-    const timespec pause{0, 10 * 1000 * 1000};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t waitedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waitedMs >= kLockWaitMs) return false;
+    jitter ^= jitter << 13;
+    jitter ^= jitter >> 17;
+    jitter ^= jitter << 5;
+    const timespec pause{0, static_cast<long>(500000 + jitter % 3000000)};  // 0.5 to 3.5 ms
     ::nanosleep(&pause, nullptr);
   }
 }
