@@ -173,7 +173,7 @@ void TestRecord::roundTrip() {
   ini::IniFile file;
   rec.Write(&file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
-           QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
+           QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nA12.last=3,0\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
   const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
   for (Order o : {Order::A, Order::B})
     for (int n = 1; n <= 100; ++n) QCOMPARE(back.At(o, n), rec.At(o, n));
