@@ -66,8 +66,6 @@ int KimarijiKana(Order order, int poem) {
 std::string Key(Order order, int poem) { return (order == Order::A ? "A" : "B") + std::to_string(poem); }
 std::string LastKey(Order order, int poem) { return Key(order, poem) + ".last"; }
 
-Record::Record() { Clear(); }
-
 std::string FormatValue(const PoemRecord& r) {
   std::string v = std::to_string(r.judged) + "," + std::to_string(r.correct);
   if (r.correct > 0) v += "," + std::to_string(r.lastKana) + "," + std::to_string(r.fewestKana);
@@ -120,7 +118,7 @@ void Record::Judge(Order order, int poem, bool correct, int kanaSeen) {
   // At the cap the counts stand still together, so correct never passes judged.
   if (!r || r->judged >= kMaxCount) return;
   ++r->judged;
-  (order == Order::A ? lastA_ : lastB_)[poem] = correct ? 1 : 0;
+  (order == Order::A ? lastA_ : lastB_)[poem] = correct ? 2 : 1;
   if (!correct) return;
   const int32_t kana = std::clamp(kanaSeen, 0, VerseKana(order, poem));
   r->fewestKana = r->correct == 0 ? kana : std::min(r->fewestKana, kana);
@@ -139,15 +137,15 @@ Last Record::LastJudgement(Order order, int poem) const {
   const PoemRecord& r = At(order, poem);
   if (!r.Has()) return Last::Never;
   const int8_t known = (order == Order::A ? lastA_ : lastB_)[poem];
-  if (known >= 0) return known ? Last::Correct : Last::Wrong;
+  if (known != 0) return known == 2 ? Last::Correct : Last::Wrong;
   return r.correct > 0 ? Last::Correct : Last::Wrong;
 }
 
 void Record::Clear() {
   std::fill(std::begin(a_), std::end(a_), PoemRecord{});
   std::fill(std::begin(b_), std::end(b_), PoemRecord{});
-  std::fill(std::begin(lastA_), std::end(lastA_), int8_t{-1});
-  std::fill(std::begin(lastB_), std::end(lastB_), int8_t{-1});
+  std::fill(std::begin(lastA_), std::end(lastA_), int8_t{0});
+  std::fill(std::begin(lastB_), std::end(lastB_), int8_t{0});
   history_.Clear();
 }
 
@@ -171,7 +169,7 @@ Record Record::Read(const ini::IniFile& file) {
       const std::string expect = std::to_string(r->judged) + ",";
       if (last && last->size() == expect.size() + 1 && last->compare(0, expect.size(), expect) == 0 &&
           (last->back() == '0' || last->back() == '1'))
-        (order == Order::A ? rec.lastA_ : rec.lastB_)[n] = last->back() == '1' ? 1 : 0;
+        (order == Order::A ? rec.lastA_ : rec.lastB_)[n] = last->back() == '1' ? 2 : 1;
     }
   }
   rec.history_ = History::Read(file);
@@ -203,7 +201,7 @@ int8_t Record::KnownLast(Order order, int poem) const {
   const int8_t last = (order == Order::A ? lastA_ : lastB_)[poem];
   // Only a miss after a correct answer is news: otherwise the counts tell the same, and the
   // file stays as an older version writes it.
-  return last == 0 && r.correct > 0 ? 0 : -1;
+  return last == 1 && r.correct > 0 ? 0 : -1;
 }
 
 int KanaAtPress(const std::vector<uint32_t>& kanaShownAt, int verseKana, std::optional<uint32_t> pressTick) {

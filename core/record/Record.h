@@ -48,7 +48,6 @@ std::optional<PoemRecord> ParseValue(const std::string& value, int verseKana);
 
 class Record {
  public:
-  Record();
   // Poem 1..100; any other number gives an empty record.
   const PoemRecord& At(Order order, int poem) const;
   // One judgement of the poem in the order. kanaSeen is taken into 0..VerseKana and matters
@@ -87,9 +86,11 @@ class Record {
   int8_t KnownLast(Order order, int poem) const;
   PoemRecord a_[kPoemCount + 1];  // index 1..100
   PoemRecord b_[kPoemCount + 1];
-  // The last judgement as this program saw it: -1 not known, 0 wrong, 1 correct.
-  int8_t lastA_[kPoemCount + 1];
-  int8_t lastB_[kPoemCount + 1];
+  // The last judgement as this program saw it: 0 not known, 1 wrong, 2 correct. (Zero for
+  // unknown keeps a fresh record free of a constructor, so the settings code that holds one
+  // in its defaults needs no more than this header.)
+  int8_t lastA_[kPoemCount + 1] = {};
+  int8_t lastB_[kPoemCount + 1] = {};
   History history_;
 };
 
