@@ -134,7 +134,12 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
         QStringList names;
         Names(QAccessible::queryAccessibleInterface(view), &names);
         QVERIFY2(names.join('|').contains(QStringLiteral("成績は記録していません")), qPrintable(names.join('|')));
-        QVERIFY(!names.join('|').contains(QStringLiteral("5番")));
+        // The record is shown as it stands.
+        QString five;
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("5番「おくやまに」猿丸大夫。"))) five = n;
+        QVERIFY2(five.contains(QStringLiteral("。判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
+                 qPrintable(five));
       },
       &ran);
   h.Press(Qt::Key_F2);

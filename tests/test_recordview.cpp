@@ -135,7 +135,7 @@ void TestRecordView::gridLayout() {
     }
   }
   // The summary stands above the grid.
-  QVERIFY(v->Summary()->geometry().bottom() < v->Cell(1)->geometry().top());
+  QVERIFY(v->Summary()->geometry().bottom() < v->Cell(1)->mapTo(v, QPoint(0, 0)).y());
 }
 
 void TestRecordView::symbolsBesideColours() {
@@ -173,13 +173,14 @@ void TestRecordView::cellTexts_data() {
       << "1番「あきのたの」天智天皇\n正解済み\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
          "18字\n決まり字「あきの」（3字）";
   QTest::newRow("never right") << 0 << 2
-                               << "2番「はるすぎて」持統天皇\nまだ正解していません\n判定 2回、正解 "
+                               << "2番「はるすぎて」持統天皇\nまだ正解していません・前回はずれ\n判定 2回、正解 "
                                   "0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
   QTest::newRow("outside, correct earlier") << 0 << 61
                                             << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 "
                                                "0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
-  QTest::newRow("reverse order") << 1 << 1
-                                 << "1番「わがころもでは」天智天皇\n正解済み・決まり字で取れた\n判定 1回、正解 "
+  QTest::newRow("reverse order, before the 決まり字")
+      << 1 << 1
+      << "1番「わがころもでは」天智天皇\n正解済み・決まり字より前に正解（当て推量）\n判定 1回、正解 "
                                     "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
 }
 
@@ -196,7 +197,8 @@ void TestRecordView::cellTexts() {
 
 void TestRecordView::summaryLine() {
   Open o(Prepared());
-  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 3 / 100 首　決まり字で取れた 1 首"));
+  // Range 3 is not chosen: 61, correct, is not counted.
+  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
   QCOMPARE(o.view->windowTitle(), QStringLiteral("成績"));
 }
 
@@ -209,7 +211,7 @@ void TestRecordView::orderSwitch() {
   // Opened in the order in use.
   QVERIFY(lower->isChecked());
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「わがころもでは」")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 100 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首"));
   QCOMPARE(Fill(v->Cell(87)), v->palette().color(QPalette::Base));
   // Switched by the keyboard, the grid and the summary follow.
   lower->setFocus();
@@ -218,7 +220,7 @@ void TestRecordView::orderSwitch() {
   QCOMPARE(v->ShownOrder(), Order::A);
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「あきのたの」")));
   QVERIFY(Name(v->Cell(87)).contains(QStringLiteral("決まり字で取れた")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 3 / 100 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
   QVERIFY(Fill(v->Cell(87)) != v->palette().color(QPalette::Base));
 }
 
@@ -316,15 +318,16 @@ void TestRecordView::recordingOff() {
   RecordView* v = o.view.get();
   QStringList texts;
   for (QLabel* l : v->findChildren<QLabel*>()) texts << l->text();
-  QCOMPARE(texts,
-           QStringList{QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")});
-  QVERIFY(!v->Cell(1));
-  QVERIFY(v->findChildren<QRadioButton*>().isEmpty());
-  QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("閉じる"));
-  // Nothing of the record reaches the model either.
-  const RecordViewModel m = Prepared(Order::A, true);
-  QCOMPARE(m.a[87].judged, 0);
-  QCOMPARE(m.b[1].correct, 0);
+  QVERIFY(texts.contains(QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")));
+  QVERIFY(texts.contains(QStringLiteral("これまでの成績を表示しています。")));
+  // The record as it stands, read the same way as with recording on.
+  QCOMPARE(QApplication::focusWidget(), v->Cell(1));
+  QCOMPARE(Name(v->Cell(87)), QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 3回、正解 "
+                                             "2回。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
+  // Without recording the line is not there.
+  Open on(Prepared(Order::A, false));
+  for (QLabel* l : on.view->findChildren<QLabel*>()) QVERIFY(!l->text().startsWith(QStringLiteral("成績は記録していません")));
 }
 
 QTEST_MAIN(TestRecordView)
