@@ -119,7 +119,8 @@ class RecordCellWidget : public QWidget {
     const int pad = Padding();
     const int gap = fm.horizontalAdvance(QLatin1Char(' '));
     const int top = fm.horizontalAdvance(QStringLiteral("100")) + gap + fm.horizontalAdvance(kMissMark);
-    const int bottom = fm.horizontalAdvance(QStringLiteral("外済★")) + gap + fm.horizontalAdvance(QStringLiteral("18/18"));
+    const int bottom =
+        fm.horizontalAdvance(QStringLiteral("外済★")) + gap + fm.horizontalAdvance(QStringLiteral("18/18"));
     return QSize(std::max(top, bottom) + 2 * pad, 2 * fm.height() + 2 * pad);
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -167,8 +168,9 @@ class RecordCellWidget : public QWidget {
       const QString speed = QStringLiteral("%1/%2").arg(model_.fewestKana).arg(model_.kimarijiLength);
       const int w = fm.horizontalAdvance(speed) + 2;
       const QRect box(bottom.right() - w + 1, bottom.top(), w, bottom.height());
-      const QColor shade = SpeedShade(model_.fewestKana - model_.kimarijiLength, bg);
-      if (shade != bg) p.fillRect(box, shade);
+      // From the field colour, not the state's, so that the depth reads the same in every state.
+      const int over = model_.fewestKana - model_.kimarijiLength;
+      if (over > 0) p.fillRect(box, SpeedShade(over, pal.color(QPalette::Base)));
       p.drawText(box, Qt::AlignCenter, speed);
     }
   }
@@ -248,13 +250,12 @@ class RecordBoard : public QWidget {
           if (i > 0) ++line;
         }
         const int poem = g.poems[i];
-        auto* cell = new RecordCellWidget(
-            poem,
-            {[this](int n, int key) { Move(n, key); },
-             [this](int n, bool in) {
-               if (onHover) onHover(n, in);
-             }},
-            this);
+        auto* cell = new RecordCellWidget(poem,
+                                          {[this](int n, int key) { Move(n, key); },
+                                           [this](int n, bool in) {
+                                             if (onHover) onHover(n, in);
+                                           }},
+                                          this);
         cell->setObjectName(QStringLiteral("cell%1").arg(poem));
         cells_[poem] = cell;
         where_[poem] = {static_cast<int>(rows_.size()) - 1, static_cast<int>(i % kColumns)};
@@ -371,6 +372,10 @@ class HistoryChart : public QWidget {
   }
 
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    setProperty("plotArea", PlotArea());  // where the bars stand, for those who check them
+    QWidget::resizeEvent(e);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QPalette& pal = palette();
@@ -393,9 +398,7 @@ class HistoryChart : public QWidget {
     for (int i = 0; i <= 4; ++i) {
       const int count = top * i / 4;
       const int at = y(count);
-      p.setPen(Blend(pal.color(QPalette::Base), text, 0.15));
-      if (i > 0) p.drawLine(plot.left(), at, plot.right(), at);
-      p.setPen(text);
+      p.drawLine(plot.left() - 4, at, plot.left() - 1, at);
       p.drawText(QRect(0, at - fm.height() / 2, plot.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                  QString::number(count));
     }
@@ -418,14 +421,15 @@ class HistoryChart : public QWidget {
         const int cx = plot.left() + static_cast<int>(slot * (i + 0.5));
         const int w = fm.horizontalAdvance(label);
         p.setPen(text);
-        p.drawLine(cx, plot.bottom() + 1, cx, plot.bottom() + 4);
+        p.drawLine(cx, plot.bottom() + 2, cx, plot.bottom() + 4);
         p.drawText(QRect(std::min(cx - w / 2, width() - w - 1), plot.bottom() + 4, w, fm.height()), Qt::AlignCenter,
                    label);
       }
     }
     p.setPen(text);
-    p.drawLine(plot.left(), plot.bottom(), plot.right(), plot.bottom());
-    p.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom());
+    // The axes just outside the plot, so that no bar is drawn over.
+    p.drawLine(plot.left() - 1, plot.bottom() + 1, plot.right(), plot.bottom() + 1);
+    p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom() + 1);
     p.drawText(QRect(plot.left(), plot.bottom() + 4 + fm.height(), plot.width(), fm.height()), Qt::AlignHCenter,
                QStringLiteral("日付（月/日）"));
   }
@@ -558,7 +562,6 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     if (on) ShowArrangement(Arrangement::Days);
   });
 
-
   pages_ = new QStackedWidget(this);
   auto hover = [this](int poem, bool in) {
     if (in)
@@ -570,7 +573,13 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   std::vector<RecordBoard::Group> numbers(1);
   for (int n = 1; n <= kPoemCount; ++n) numbers[0].poems.push_back(n);
   grid_ = new RecordBoard(numbers, byDay_, pages_);
-  grid_->onCurrent = [this](int) { ShowDetail(hovered_); };
+  // The line tells what the learner did last: moved the mouse onto a cell, or moved the
+  // selection (a mouse resting on the grid does not hide where the arrows went).
+  const auto current = [this](int) {
+    hovered_ = 0;
+    ShowDetail(0);
+  };
+  grid_->onCurrent = current;
   grid_->onHover = hover;
   pages_->addWidget(grid_);
   for (Order o : {Order::A, Order::B}) {
@@ -583,7 +592,7 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* board = new RecordBoard(groups, byDay_, scroll);
-    board->onCurrent = [this](int) { ShowDetail(hovered_); };
+    board->onCurrent = current;
     board->onHover = hover;
     board->onFocusCell = [scroll](QWidget* cell) { scroll->ensureWidgetVisible(cell, 0, cell->height()); };
     scroll->setWidget(board);
@@ -598,8 +607,8 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   chart_->setObjectName(QStringLiteral("chart"));
   chart_->setAccessibleName(QStringLiteral("日ごとの記録のグラフ"));
   history->addWidget(chart_, 1);
-  auto* chartLegend =
-      new QLabel(QStringLiteral("棒の高さ：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"), historyPage_);
+  auto* chartLegend = new QLabel(
+      QStringLiteral("棒の高さ：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"), historyPage_);
   chartLegend->setWordWrap(true);
   history->addWidget(chartLegend);
   chartSummary_ = new QLabel(historyPage_);
@@ -713,8 +722,7 @@ void RecordView::Fill() {
     if (c.correctFlag) ++correct;
     if (c.WithinKimariji()) ++early;
   }
-  summary_->setText(
-      QStringLiteral("正解 %1 / %2 首　決まり字で取れた %3 首").arg(correct).arg(inRange).arg(early));
+  summary_->setText(QStringLiteral("正解 %1 / %2 首　決まり字で取れた %3 首").arg(correct).arg(inRange).arg(early));
 
   for (Order o : {Order::A, Order::B}) {
     const auto groups = record::ByKimariji(o);
@@ -754,19 +762,18 @@ void RecordView::Fill() {
     if (c.judged > bestJudged) bestJudged = c.judged, best = d;
   }
   chart_->Set(last, days);
-  const QString span = QStringLiteral("直近%1日（%2〜%3、%4）")
-                           .arg(kChartDays)
-                           .arg(MonthDay(first), MonthDay(last), OrderName(shown_));
-  const QString text =
-      sum.judged == 0 ? span + QStringLiteral("の記録はありません。")
-                      : span + QStringLiteral("：判定 %1回、正解 %2回（うち決まり字で %3回）。記録のある日 %4日、"
-                                              "最も多い日は%5（判定 %6回）。")
-                                   .arg(sum.judged)
-                                   .arg(sum.correct)
-                                   .arg(sum.atKimariji)
-                                   .arg(active)
-                                   .arg(MonthDay(best))
-                                   .arg(bestJudged);
+  const QString span =
+      QStringLiteral("直近%1日（%2〜%3、%4）").arg(kChartDays).arg(MonthDay(first), MonthDay(last), OrderName(shown_));
+  const QString text = sum.judged == 0 ? span + QStringLiteral("の記録はありません。")
+                                       : span + QStringLiteral(
+                                                    "：判定 %1回、正解 %2回（うち決まり字で %3回）。記録のある日 %4日、"
+                                                    "最も多い日は%5（判定 %6回）。")
+                                                    .arg(sum.judged)
+                                                    .arg(sum.correct)
+                                                    .arg(sum.atKimariji)
+                                                    .arg(active)
+                                                    .arg(MonthDay(best))
+                                                    .arg(bestJudged);
   chartSummary_->setText(text);
   chart_->setAccessibleDescription(text);
   if (detail_) ShowDetail(hovered_);

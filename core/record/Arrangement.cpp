@@ -10,7 +10,8 @@ namespace record {
 
 namespace {
 
-constexpr char32_t kGojuon[] = U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわゐゑをん";
+constexpr char32_t kGojuon[] =
+    U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわゐゑをん";
 
 // The plain kana and the voicing (0 plain, 1 voiced, 2 half-voiced) of a kana.
 std::pair<char32_t, int> Plain(char32_t c) {
