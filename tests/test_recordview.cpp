@@ -598,6 +598,9 @@ void TestRecordView::arrangementOrder() {
   RecordView* v = o.view.get();
   Choose(v, QStringLiteral("決まり字順"));
   if (reverse) Choose(v, QStringLiteral("下の句から読む（逆順）"));
+  if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
+    v->grab().save(QString::fromLocal8Bit(dir) +
+                   QStringLiteral("/recordarranged%1-scale%2.png").arg(reverse ? "B" : "A").arg(v->devicePixelRatio()));
   QCOMPARE(VisibleCells(v), poems);
   QCOMPARE(VisibleHeaders(v), headers);
   // And back to the grid by number.
