@@ -392,8 +392,8 @@ void TestRecord::lastJudgement_data() {
                                << QByteArray("a5=3,2,3,3\r\na5.LAST=3,0\r\n");
   QTest::newRow("judged since by an older version")
       << QByteArray("A5=4,3,3,3\r\nA5.last=3,0\r\n") << int(record::Last::Correct) << QByteArray("A5=4,3,3,3\r\n");
-  QTest::newRow("right, told by the key") << QByteArray("A5=3,2,3,3\r\nA5.last=3,1\r\n") << int(record::Last::Correct)
-                                          << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("right, told by the key")
+      << QByteArray("A5=3,2,3,3\r\nA5.last=3,1\r\n") << int(record::Last::Correct) << QByteArray("A5=3,2,3,3\r\n");
   QTest::newRow("not a judgement") << QByteArray("A5=3,2,3,3\r\nA5.last=3,2\r\n") << int(record::Last::Correct)
                                    << QByteArray("A5=3,2,3,3\r\n");
   QTest::newRow("no count") << QByteArray("A5=3,2,3,3\r\nA5.last=0\r\n") << int(record::Last::Correct)
@@ -442,13 +442,13 @@ void TestRecord::lastJudgementKept() {
 
 void TestRecord::historyRoundTrip() {
   record::Record rec;
-  rec.Judge(Order::A, 87, true, 1, "2026-12-16");   // む: at its 決まり字
-  rec.Judge(Order::A, 1, true, 18, "2026-12-16");   // あきの: late
-  rec.Judge(Order::A, 31, true, 5, "2026-12-16");   // あさぼらけあ: a guess, not at the 決まり字
+  rec.Judge(Order::A, 87, true, 1, "2026-12-16");  // む: at its 決まり字
+  rec.Judge(Order::A, 1, true, 18, "2026-12-16");  // あきの: late
+  rec.Judge(Order::A, 31, true, 5, "2026-12-16");  // あさぼらけあ: a guess, not at the 決まり字
   rec.Judge(Order::B, 1, false, 3, "2026-12-15");
-  rec.Judge(Order::B, 87, true, 1, "2026-12-15");   // き: at its 決まり字
+  rec.Judge(Order::B, 87, true, 1, "2026-12-15");  // き: at its 決まり字
   rec.Judge(Order::A, 2, false, 0, "2027-01-01");
-  rec.Judge(Order::A, 3, true, 2, "not a day");     // counted in the record only
+  rec.Judge(Order::A, 3, true, 2, "not a day");  // counted in the record only
   QCOMPARE(rec.Days().At("2026-12-16", Order::A), (record::DayCounts{3, 3, 1}));
   ini::IniFile file;
   rec.Write(&file);
@@ -493,16 +493,26 @@ void TestRecord::historyDropsBadValues_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("value");
   QTest::addColumn<bool>("kept");
-  QTest::newRow("good") << "2026-12-16" << "3,2,1,4,4,4" << true;
-  QTest::newRow("blanks around") << "2026-12-16" << " 1,1,0,0,0,0 " << true;
-  QTest::newRow("nothing judged") << "2026-12-16" << "0,0,0,0,0,0" << false;
-  QTest::newRow("more correct than judged") << "2026-12-16" << "1,2,0,0,0,0" << false;
-  QTest::newRow("more at the 決まり字 than correct") << "2026-12-16" << "0,0,0,3,1,2" << false;
-  QTest::newRow("three fields") << "2026-12-16" << "1,1,1" << false;
-  QTest::newRow("seven fields") << "2026-12-16" << "1,1,1,0,0,0,0" << false;
-  QTest::newRow("sign") << "2026-12-16" << "+1,1,1,0,0,0" << false;
-  QTest::newRow("ten digits") << "2026-12-16" << "1000000000,0,0,0,0,0" << false;
-  QTest::newRow("empty field") << "2026-12-16" << "1,,1,0,0,0" << false;
+  QTest::newRow("good") << "2026-12-16"
+                        << "3,2,1,4,4,4" << true;
+  QTest::newRow("blanks around") << "2026-12-16"
+                                 << " 1,1,0,0,0,0 " << true;
+  QTest::newRow("nothing judged") << "2026-12-16"
+                                  << "0,0,0,0,0,0" << false;
+  QTest::newRow("more correct than judged") << "2026-12-16"
+                                            << "1,2,0,0,0,0" << false;
+  QTest::newRow("more at the 決まり字 than correct") << "2026-12-16"
+                                                     << "0,0,0,3,1,2" << false;
+  QTest::newRow("three fields") << "2026-12-16"
+                                << "1,1,1" << false;
+  QTest::newRow("seven fields") << "2026-12-16"
+                                << "1,1,1,0,0,0,0" << false;
+  QTest::newRow("sign") << "2026-12-16"
+                        << "+1,1,1,0,0,0" << false;
+  QTest::newRow("ten digits") << "2026-12-16"
+                              << "1000000000,0,0,0,0,0" << false;
+  QTest::newRow("empty field") << "2026-12-16"
+                               << "1,,1,0,0,0" << false;
 }
 
 void TestRecord::historyDropsBadValues() {
@@ -526,7 +536,8 @@ void TestRecord::historyDropsBadValues() {
 
 void TestRecord::clearTakesTheHistory() {
   ini::IniFile file = ini::IniFile::Parse(
-      "[Pivra100.Record]\r\nA5=3,2,3,3\r\nA5.last=3,0\r\n[Pivra100.History]\r\n2026-12-16=1,1,1,0,0,0\r\nnote=mine\r\n");
+      "[Pivra100.Record]\r\nA5=3,2,3,3\r\nA5.last=3,0\r\n[Pivra100.History]\r\n2026-12-16=1,1,1,0,0,0\r\nnote="
+      "mine\r\n");
   record::Record rec = record::Record::Read(file);
   QVERIFY(!rec.Days().Empty());
   rec.Clear();
