@@ -8,7 +8,7 @@
 #include "core/record/Record.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
-#include "tests/data/RecordLoader120.h"
+#include "tests/data/OlderRecordLoader.h"
 
 using record::Order;
 Q_DECLARE_METATYPE(record::Order)
@@ -42,8 +42,8 @@ class TestRecord : public QObject {
   void historyDropsBadValues_data();
   void historyDropsBadValues();
   void clearTakesTheHistory();
-  void version120LosesNothing();
-  void version120JudgedInBetween();
+  void olderVersionLosesNothing();
+  void olderVersionJudgedInBetween();
 };
 
 namespace {
@@ -549,7 +549,7 @@ void TestRecord::clearTakesTheHistory() {
 }
 
 namespace {
-int VerseKana120(int order, int poem) { return record::VerseKana(order == 0 ? Order::A : Order::B, poem); }
+int VerseKanaOlder(int order, int poem) { return record::VerseKana(order == 0 ? Order::A : Order::B, poem); }
 
 // A file as this version writes it: the program's keys, a record with misses after right
 // answers, and days.
@@ -568,19 +568,19 @@ std::string NewFile() {
 }
 }  // namespace
 
-// Opened and saved by version 1.2.0, a file of this version comes back byte for byte; read
-// again by this version, everything is there.
-void TestRecord::version120LosesNothing() {
+// Opened and saved by an older version (the 成績 window without the history), a file of this version comes back byte
+// for byte; read again by this version, everything is there.
+void TestRecord::olderVersionLosesNothing() {
   const std::string written = NewFile();
   QVERIFY(written.find("A12.last=2,0") != std::string::npos);
   QVERIFY(written.find("[Pivra100.History]") != std::string::npos);
 
   ini::IniFile file = ini::IniFile::Parse(written);
   const settings::StoredState st = settings::ReadStoredState(file);
-  const loader120::Record old = loader120::Read(file, VerseKana120);
+  const older::Record old = older::Read(file, VerseKanaOlder);
   QCOMPARE(old.poems[0][12].judged, 2);  // it reads the record as its own
   settings::WriteStoredState(st, &file);
-  loader120::Write(old, &file);
+  older::Write(old, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), QByteArray::fromStdString(written));
 
   const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
@@ -591,14 +591,14 @@ void TestRecord::version120LosesNothing() {
   QCOMPARE(back.Days().At("2026-12-16", Order::B), (record::DayCounts{2, 0, 0}));
   QCOMPARE(back.Days().At("2026-12-15", Order::B), (record::DayCounts{1, 1, 0}));
 
-  // The other way: a file of version 1.2.0 is read whole and saved unchanged.
+  // The other way: a file of the older version is read whole and saved unchanged.
   ini::IniFile oldFile;
   settings::WriteStoredState(SomeState(), &oldFile);
-  loader120::Record mine{};
-  loader120::Judge(&mine, 0, 12, true, 4);
-  loader120::Judge(&mine, 0, 12, false, 0);
-  loader120::Judge(&mine, 1, 7, false, 0);
-  loader120::Write(mine, &oldFile);
+  older::Record mine{};
+  older::Judge(&mine, 0, 12, true, 4);
+  older::Judge(&mine, 0, 12, false, 0);
+  older::Judge(&mine, 1, 7, false, 0);
+  older::Write(mine, &oldFile);
   const std::string oldBytes = oldFile.Serialize();
   const record::Record read = record::Record::Read(oldFile);
   QCOMPARE(read.At(Order::A, 12), (record::PoemRecord{2, 1, 4, 4}));
@@ -610,13 +610,13 @@ void TestRecord::version120LosesNothing() {
   QCOMPARE(QByteArray::fromStdString(resaved.Serialize()), QByteArray::fromStdString(oldBytes));
 }
 
-// Version 1.2.0 judges a poem whose miss this version noted: the note no longer belongs to the
+// The older version judges a poem whose miss this version noted: the note no longer belongs to the
 // count, so it is not believed, and the next save removes it.
-void TestRecord::version120JudgedInBetween() {
+void TestRecord::olderVersionJudgedInBetween() {
   ini::IniFile file = ini::IniFile::Parse(NewFile());
-  loader120::Record old = loader120::Read(file, VerseKana120);
-  loader120::Judge(&old, 0, 12, true, 3);
-  loader120::Write(old, &file);
+  older::Record old = older::Read(file, VerseKanaOlder);
+  older::Judge(&old, 0, 12, true, 3);
+  older::Write(old, &file);
   const std::string between = file.Serialize();
   QVERIFY(between.find("A12=3,2,3,3\r\nA12.last=2,0") != std::string::npos);
 

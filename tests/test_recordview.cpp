@@ -776,7 +776,8 @@ void TestRecordView::fitsFullHdAtTwiceTheScale() {
   RecordView* v = o.view.get();
   const QSize before = v->size();
   Choose(v, arrangement);
-  QCOMPARE(v->size(), before);  // the window keeps its size across the pages
+  QCoreApplication::sendPostedEvents();  // a layout change takes effect with the waiting events
+  QCOMPARE(v->size(), before);           // the window keeps its size across the pages
   QVERIFY2(v->width() <= 960 && v->height() + 30 <= 540,
            qPrintable(QString("%1 x %2").arg(v->width()).arg(v->height())));
 }

@@ -698,14 +698,16 @@ void RecordView::UpdatePage() {
       pages_->setCurrentWidget(historyPage_);
       break;
   }
-  // The other pages' cells are hidden, so Tab passes over them.
-  const bool cells = arrangement_ != Arrangement::Days;
-  detail_->setVisible(cells);
+  // The other pages' cells are hidden, so Tab passes over them. The detail line keeps its
+  // room on the chart's page, so that the window does not change its size.
   ShowDetail(0);
 }
 
 void RecordView::ShowDetail(int poem) {
-  if (arrangement_ == Arrangement::Days) return;
+  if (arrangement_ == Arrangement::Days) {
+    detail_->clear();
+    return;
+  }
   const RecordBoard* board = arrangement_ == Arrangement::ByNumber ? grid_ : arranged_[shown_ == Order::A ? 0 : 1];
   const int n = poem > 0 ? poem : board->Current();
   detail_->setText(CellSentence(model_.Cell(shown_, n)));

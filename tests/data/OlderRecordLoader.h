@@ -1,5 +1,5 @@
 #pragma once
-// The 成績 section's loader and saver as version 1.2.0 of this program has them, frozen here
+// The 成績 section's loader and saver as the versions of this program before the history have them, frozen here
 // word for word in what they do (key names, the strict check of a value, what a save removes),
 // so that files written now can be tried against them: a newer file must lose nothing when an
 // older copy of the program opens and saves it. Do not change this file to make a test pass;
@@ -14,7 +14,7 @@
 
 #include "core/settings/IniFile.h"
 
-namespace loader120 {
+namespace older {
 
 constexpr char kSection[] = "Pivra100.Record";
 
@@ -116,7 +116,7 @@ inline void Write(const Record& rec, ini::IniFile* file) {
       if (rec.poems[order][n].Has()) file->Write(kSection, Key(order, n), FormatValue(rec.poems[order][n]));
 }
 
-// A judgement as version 1.2.0 makes it.
+// A judgement as those versions make it.
 inline void Judge(Record* rec, int order, int poem, bool correct, int kana) {
   PoemRecord& r = rec->poems[order][poem];
   ++r.judged;
@@ -126,4 +126,4 @@ inline void Judge(Record* rec, int order, int poem, bool correct, int kana) {
   ++r.correct;
 }
 
-}  // namespace loader120
+}  // namespace older
