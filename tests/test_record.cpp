@@ -8,7 +8,7 @@
 #include "core/record/Record.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
-#include "tests/data/OlderRecordLoader.h"
+#include "tests/support/OlderRecordLoader.h"
 
 using record::Order;
 Q_DECLARE_METATYPE(record::Order)
