@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "support/Harness.h"
 #include "window/RecordView.h"
 
 using record::Order;
@@ -47,6 +48,7 @@ class TestRecordView : public QObject {
   void chartOfNoDays();
   void fitsFullHdAtTwiceTheScale_data();
   void fitsFullHdAtTwiceTheScale();
+  void switchesByKeyboard();
 };
 
 namespace {
@@ -780,6 +782,34 @@ void TestRecordView::fitsFullHdAtTwiceTheScale() {
   QCOMPARE(v->size(), before);           // the window keeps its size across the pages
   QVERIFY2(v->width() <= 960 && v->height() + 30 <= 540,
            qPrintable(QString("%1 x %2").arg(v->width()).arg(v->height())));
+}
+
+// Everything by the keyboard: back from the grid to the switch, the arrow to 決まり字順, Tab
+// into the arrangement; the same to the chart, whose summary a screen reader is given.
+void TestRecordView::switchesByKeyboard() {
+  Open o(WithDays());
+  RecordView* v = o.view.get();
+  QCOMPARE(QApplication::focusWidget(), v->Cell(1));
+  Harness::Press(Qt::Key_Backtab);
+  auto* radio = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+  QVERIFY(radio);
+  QCOMPARE(radio->text(), QStringLiteral("歌番号順"));
+  Harness::Press(Qt::Key_Right);
+  QCOMPARE(qobject_cast<QRadioButton*>(QApplication::focusWidget())->text(), QStringLiteral("決まり字順"));
+  QCOMPARE(v->Shown(), RecordView::Arrangement::ByKimariji);
+  Harness::Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), v->ArrangedCell(Order::A, 70));
+  QVERIFY(v->Detail()->text().startsWith(QStringLiteral("70番「さびしさに」良暹法師。")));
+  Harness::Press(Qt::Key_Backtab);
+  Harness::Press(Qt::Key_Right);
+  QCOMPARE(v->Shown(), RecordView::Arrangement::Days);
+  Harness::Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), v->Chart());
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(v->Chart());
+  QVERIFY(chart->text(QAccessible::Description)
+              .startsWith(QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 15回")));
+  Harness::Press(Qt::Key_Tab);
+  QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("閉じる"));
 }
 
 QTEST_MAIN(TestRecordView)

@@ -551,6 +551,15 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("summary"));
   switches->addWidget(summary_);
+  // Each switch is one tab stop, its checked button; the arrows move inside it.
+  for (const QList<QRadioButton*>& group :
+       {QList<QRadioButton*>{orderA_, orderB_}, QList<QRadioButton*>{byNumber_, byKimariji_, byDay_}}) {
+    const auto stop = [group] {
+      for (QRadioButton* r : group) r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    stop();
+    for (QRadioButton* r : group) connect(r, &QRadioButton::toggled, this, stop);
+  }
   connect(orderA_, &QRadioButton::toggled, this, [this](bool on) { ShowOrder(on ? Order::A : Order::B); });
   connect(byNumber_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) ShowArrangement(Arrangement::ByNumber);
