@@ -1,4 +1,5 @@
 // 決まり字 worked out from the poem table, the 成績 record and its section of the settings file.
+#include <QDate>
 #include <QTest>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include "core/record/Record.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
+#include "tests/support/OlderRecordLoader.h"
 
 using record::Order;
 Q_DECLARE_METATYPE(record::Order)
@@ -32,6 +34,16 @@ class TestRecord : public QObject {
   void kanaAtPress();
   void pressTick_data();
   void pressTick();
+  void lastJudgement_data();
+  void lastJudgement();
+  void lastJudgementKept();
+  void historyRoundTrip();
+  void historyKeepsTheLatestDays();
+  void historyDropsBadValues_data();
+  void historyDropsBadValues();
+  void clearTakesTheHistory();
+  void olderVersionLosesNothing();
+  void olderVersionJudgedInBetween();
 };
 
 namespace {
@@ -173,7 +185,7 @@ void TestRecord::roundTrip() {
   ini::IniFile file;
   rec.Write(&file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
-           QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
+           QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nA12.last=3,0\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
   const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
   for (Order o : {Order::A, Order::B})
     for (int n = 1; n <= 100; ++n) QCOMPARE(back.At(o, n), rec.At(o, n));
@@ -361,6 +373,262 @@ void TestRecord::erasingKeys() {
   // Written twice in one operation it comes out the same.
   rec.Write(&file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), after);
+}
+
+void TestRecord::lastJudgement_data() {
+  QTest::addColumn<QByteArray>("section");  // the lines of [Pivra100.Record]
+  QTest::addColumn<int>("last");            // of A5: record::Last
+  QTest::addColumn<QByteArray>("saved");    // the section after a save
+  // Poem 5's upper verse has 17 kana.
+  QTest::newRow("no record") << QByteArray("") << int(record::Last::Never) << QByteArray("");
+  QTest::newRow("never right: wrong") << QByteArray("A5=2,0\r\n") << int(record::Last::Wrong)
+                                      << QByteArray("A5=2,0\r\n");
+  QTest::newRow("right before: taken as right")
+      << QByteArray("A5=3,2,3,3\r\n") << int(record::Last::Correct) << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("a miss after a right answer")
+      << QByteArray("A5=3,2,3,3\r\nA5.last=3,0\r\n") << int(record::Last::Wrong)
+      << QByteArray("A5=3,2,3,3\r\nA5.last=3,0\r\n");
+  QTest::newRow("either case") << QByteArray("a5=3,2,3,3\r\na5.LAST=3,0\r\n") << int(record::Last::Wrong)
+                               << QByteArray("a5=3,2,3,3\r\na5.LAST=3,0\r\n");
+  QTest::newRow("judged since by an older version")
+      << QByteArray("A5=4,3,3,3\r\nA5.last=3,0\r\n") << int(record::Last::Correct) << QByteArray("A5=4,3,3,3\r\n");
+  QTest::newRow("right, told by the key")
+      << QByteArray("A5=3,2,3,3\r\nA5.last=3,1\r\n") << int(record::Last::Correct) << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("not a judgement") << QByteArray("A5=3,2,3,3\r\nA5.last=3,2\r\n") << int(record::Last::Correct)
+                                   << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("no count") << QByteArray("A5=3,2,3,3\r\nA5.last=0\r\n") << int(record::Last::Correct)
+                            << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("without its record") << QByteArray("A5.last=1,0\r\n") << int(record::Last::Never) << QByteArray("");
+  QTest::newRow("the other order's") << QByteArray("A5=3,2,3,3\r\nB5.last=3,0\r\n") << int(record::Last::Correct)
+                                     << QByteArray("A5=3,2,3,3\r\n");
+  QTest::newRow("only looks alike: kept")
+      << QByteArray("A5=3,2,3,3\r\nA5.lastx=3,0\r\nA105.last=1,0\r\n") << int(record::Last::Correct)
+      << QByteArray("A5=3,2,3,3\r\nA5.lastx=3,0\r\nA105.last=1,0\r\n");
+}
+
+void TestRecord::lastJudgement() {
+  QFETCH(QByteArray, section);
+  QFETCH(int, last);
+  QFETCH(QByteArray, saved);
+  ini::IniFile file = ini::IniFile::Parse(("[Pivra100.Record]\r\n" + section).toStdString());
+  const record::Record rec = record::Record::Read(file);
+  QCOMPARE(int(rec.LastJudgement(Order::A, 5)), last);
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()), "[Pivra100.Record]\r\n" + saved);
+}
+
+// Judged by this program, the last judgement is known; the file holds a key for it only where
+// the counts cannot tell it.
+void TestRecord::lastJudgementKept() {
+  record::Record rec;
+  rec.Judge(Order::A, 5, false, 0);
+  QCOMPARE(rec.LastJudgement(Order::A, 5), record::Last::Wrong);
+  rec.Judge(Order::A, 5, true, 4);
+  QCOMPARE(rec.LastJudgement(Order::A, 5), record::Last::Correct);
+  rec.Judge(Order::A, 5, false, 0);
+  QCOMPARE(rec.LastJudgement(Order::A, 5), record::Last::Wrong);
+  QCOMPARE(rec.LastJudgement(Order::B, 5), record::Last::Never);
+  rec.Judge(Order::B, 5, true, 2);
+  ini::IniFile file;
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()),
+           QByteArray("[Pivra100.Record]\r\nA5=3,1,4,4\r\nA5.last=3,0\r\nB5=1,1,2,2\r\n"));
+  // Right again: the key goes.
+  rec.Judge(Order::A, 5, true, 2);
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()),
+           QByteArray("[Pivra100.Record]\r\nA5=4,2,2,2\r\nB5=1,1,2,2\r\n"));
+}
+
+void TestRecord::historyRoundTrip() {
+  record::Record rec;
+  rec.Judge(Order::A, 87, true, 1, "2026-12-16");  // む: at its 決まり字
+  rec.Judge(Order::A, 1, true, 18, "2026-12-16");  // あきの: late
+  rec.Judge(Order::A, 31, true, 5, "2026-12-16");  // あさぼらけあ: a guess, not at the 決まり字
+  rec.Judge(Order::B, 1, false, 3, "2026-12-15");
+  rec.Judge(Order::B, 87, true, 1, "2026-12-15");  // き: at its 決まり字
+  rec.Judge(Order::A, 2, false, 0, "2027-01-01");
+  rec.Judge(Order::A, 3, true, 2, "not a day");  // counted in the record only
+  QCOMPARE(rec.Days().At("2026-12-16", Order::A), (record::DayCounts{3, 3, 1}));
+  ini::IniFile file;
+  rec.Write(&file);
+  const QByteArray bytes = QByteArray::fromStdString(file.Serialize());
+  QCOMPARE(bytes, QByteArray("[Pivra100.Record]\r\nA1=1,1,18,18\r\nA2=1,0\r\nA3=1,1,2,2\r\nA31=1,1,5,5\r\n"
+                             "A87=1,1,1,1\r\nB1=1,0\r\nB87=1,1,1,1\r\n[Pivra100.History]\r\n2026-12-15=0,0,0,2,1,1\r\n"
+                             "2026-12-16=3,3,1,0,0,0\r\n2027-01-01=1,0,0,0,0,0\r\n"));
+  const record::Record back = record::Record::Read(ini::IniFile::Parse(bytes.toStdString()));
+  QVERIFY(back.Days().Days() == rec.Days().Days());
+  QCOMPARE(back.Days().Days().size(), size_t{3});
+  // Saved again, it comes out the same.
+  ini::IniFile again = ini::IniFile::Parse(bytes.toStdString());
+  back.Write(&again);
+  QCOMPARE(QByteArray::fromStdString(again.Serialize()), bytes);
+}
+
+// The most recent 366 days that have judgements, however far apart: counted, not by the clock.
+void TestRecord::historyKeepsTheLatestDays() {
+  record::History h;
+  h.Add("2001-01-01", Order::A, true, true);  // long ago, and kept while there is room
+  h.Add("2026-12-16", Order::B, false, false);
+  QCOMPARE(h.Days().size(), size_t{2});
+  // 400 days more, every third day from 2020-01-02, written out of order.
+  QStringList days;
+  for (int i = 0; i < 400; ++i) days << QDate(2020, 1, 2).addDays(3 * i).toString(Qt::ISODate);
+  for (int i = 399; i >= 0; --i) h.Add(days[i].toStdString(), Order::A, false, false);
+  QCOMPARE(h.Days().size(), size_t{366});
+  // Kept: the latest 366 dates of the 402, which are 2026-12-16 and the last 365 of the 400.
+  QCOMPARE(QString::fromStdString(h.Days().begin()->first), days[35]);
+  QCOMPARE(QString::fromStdString(h.Days().rbegin()->first), QStringLiteral("2026-12-16"));
+  QCOMPARE(h.At("2001-01-01", Order::A), record::DayCounts{});
+
+  // A file with all 402 gives the same 366.
+  std::string text = "[Pivra100.History]\r\n2001-01-01=1,1,1,0,0,0\r\n";
+  for (const QString& d : days) text += d.toStdString() + "=1,0,0,0,0,0\r\n";
+  text += "2026-12-16=0,0,0,1,0,0\r\n";
+  const ini::IniFile file = ini::IniFile::Parse(text);
+  QVERIFY(record::History::Read(file).Days() == h.Days());
+}
+
+void TestRecord::historyDropsBadValues_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("good") << "2026-12-16"
+                        << "3,2,1,4,4,4" << true;
+  QTest::newRow("blanks around") << "2026-12-16"
+                                 << " 1,1,0,0,0,0 " << true;
+  QTest::newRow("nothing judged") << "2026-12-16"
+                                  << "0,0,0,0,0,0" << false;
+  QTest::newRow("more correct than judged") << "2026-12-16"
+                                            << "1,2,0,0,0,0" << false;
+  QTest::newRow("more at the 決まり字 than correct") << "2026-12-16"
+                                                     << "0,0,0,3,1,2" << false;
+  QTest::newRow("three fields") << "2026-12-16"
+                                << "1,1,1" << false;
+  QTest::newRow("seven fields") << "2026-12-16"
+                                << "1,1,1,0,0,0,0" << false;
+  QTest::newRow("sign") << "2026-12-16"
+                        << "+1,1,1,0,0,0" << false;
+  QTest::newRow("ten digits") << "2026-12-16"
+                              << "1000000000,0,0,0,0,0" << false;
+  QTest::newRow("empty field") << "2026-12-16"
+                               << "1,,1,0,0,0" << false;
+}
+
+void TestRecord::historyDropsBadValues() {
+  QFETCH(QString, key);
+  QFETCH(QString, value);
+  QFETCH(bool, kept);
+  const QByteArray before = "[Pivra100.History]\r\nnote=mine\r\n2026-12-15=1,1,1,0,0,0\r\n" + key.toUtf8() + "=" +
+                            value.toUtf8() + "\r\n2026-13-01=1,0,0,0,0,0\r\n";
+  ini::IniFile file = ini::IniFile::Parse(before.toStdString());
+  const record::Record rec = record::Record::Read(file);
+  QCOMPARE(rec.Days().At(key.toStdString(), Order::A).judged + rec.Days().At(key.toStdString(), Order::B).judged > 0,
+           kept);
+  QCOMPARE(rec.Days().At("2026-12-15", Order::A), (record::DayCounts{1, 1, 1}));
+  // A save removes a dropped day; what is no day (13th month, a note) stays.
+  rec.Write(&file);
+  const QByteArray after = QByteArray::fromStdString(file.Serialize());
+  QCOMPARE(after.contains(key.toUtf8() + "="), kept);
+  QVERIFY(after.contains("note=mine\r\n"));
+  QVERIFY(after.contains("2026-13-01=1,0,0,0,0,0\r\n"));
+}
+
+void TestRecord::clearTakesTheHistory() {
+  ini::IniFile file = ini::IniFile::Parse(
+      "[Pivra100.Record]\r\nA5=3,2,3,3\r\nA5.last=3,0\r\n[Pivra100.History]\r\n2026-12-16=1,1,1,0,0,0\r\nnote="
+      "mine\r\n");
+  record::Record rec = record::Record::Read(file);
+  QVERIFY(!rec.Days().Empty());
+  rec.Clear();
+  QVERIFY(rec.Days().Empty());
+  QCOMPARE(rec.LastJudgement(Order::A, 5), record::Last::Never);
+  rec.Write(&file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()),
+           QByteArray("[Pivra100.Record]\r\n[Pivra100.History]\r\nnote=mine\r\n"));
+}
+
+namespace {
+int VerseKanaOlder(int order, int poem) { return record::VerseKana(order == 0 ? Order::A : Order::B, poem); }
+
+// A file as this version writes it: the program's keys, a record with misses after right
+// answers, and days.
+std::string NewFile() {
+  record::Record rec;
+  rec.Judge(Order::A, 12, true, 4, "2026-12-14");
+  rec.Judge(Order::A, 12, false, 0, "2026-12-16");  // A12.last
+  rec.Judge(Order::A, 87, true, 1, "2026-12-16");
+  rec.Judge(Order::B, 99, true, 6, "2026-12-15");
+  rec.Judge(Order::B, 99, false, 2, "2026-12-16");  // B99.last
+  rec.Judge(Order::B, 3, false, 2, "2026-12-16");
+  ini::IniFile file;
+  settings::WriteStoredState(SomeState(), &file);
+  rec.Write(&file);
+  return file.Serialize();
+}
+}  // namespace
+
+// Opened and saved by an older version (the 成績 window without the history), a file of this version comes back byte
+// for byte; read again by this version, everything is there.
+void TestRecord::olderVersionLosesNothing() {
+  const std::string written = NewFile();
+  QVERIFY(written.find("A12.last=2,0") != std::string::npos);
+  QVERIFY(written.find("[Pivra100.History]") != std::string::npos);
+
+  ini::IniFile file = ini::IniFile::Parse(written);
+  const settings::StoredState st = settings::ReadStoredState(file);
+  const older::Record old = older::Read(file, VerseKanaOlder);
+  QCOMPARE(old.poems[0][12].judged, 2);  // it reads the record as its own
+  settings::WriteStoredState(st, &file);
+  older::Write(old, &file);
+  QCOMPARE(QByteArray::fromStdString(file.Serialize()), QByteArray::fromStdString(written));
+
+  const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
+  QCOMPARE(back.LastJudgement(Order::A, 12), record::Last::Wrong);
+  QCOMPARE(back.LastJudgement(Order::B, 99), record::Last::Wrong);
+  QCOMPARE(back.LastJudgement(Order::A, 87), record::Last::Correct);
+  QCOMPARE(back.Days().At("2026-12-16", Order::A), (record::DayCounts{2, 1, 1}));
+  QCOMPARE(back.Days().At("2026-12-16", Order::B), (record::DayCounts{2, 0, 0}));
+  QCOMPARE(back.Days().At("2026-12-15", Order::B), (record::DayCounts{1, 1, 0}));
+
+  // The other way: a file of the older version is read whole and saved unchanged.
+  ini::IniFile oldFile;
+  settings::WriteStoredState(SomeState(), &oldFile);
+  older::Record mine{};
+  older::Judge(&mine, 0, 12, true, 4);
+  older::Judge(&mine, 0, 12, false, 0);
+  older::Judge(&mine, 1, 7, false, 0);
+  older::Write(mine, &oldFile);
+  const std::string oldBytes = oldFile.Serialize();
+  const record::Record read = record::Record::Read(oldFile);
+  QCOMPARE(read.At(Order::A, 12), (record::PoemRecord{2, 1, 4, 4}));
+  QCOMPARE(read.LastJudgement(Order::A, 12), record::Last::Correct);  // nothing tells otherwise
+  QCOMPARE(read.LastJudgement(Order::B, 7), record::Last::Wrong);
+  ini::IniFile resaved = ini::IniFile::Parse(oldBytes);
+  settings::WriteStoredState(settings::ReadStoredState(resaved), &resaved);
+  read.Write(&resaved);
+  QCOMPARE(QByteArray::fromStdString(resaved.Serialize()), QByteArray::fromStdString(oldBytes));
+}
+
+// The older version judges a poem whose miss this version noted: the note no longer belongs to the
+// count, so it is not believed, and the next save removes it.
+void TestRecord::olderVersionJudgedInBetween() {
+  ini::IniFile file = ini::IniFile::Parse(NewFile());
+  older::Record old = older::Read(file, VerseKanaOlder);
+  older::Judge(&old, 0, 12, true, 3);
+  older::Write(old, &file);
+  const std::string between = file.Serialize();
+  QVERIFY(between.find("A12=3,2,3,3\r\nA12.last=2,0") != std::string::npos);
+
+  const record::Record rec = record::Record::Read(ini::IniFile::Parse(between));
+  QCOMPARE(rec.LastJudgement(Order::A, 12), record::Last::Correct);
+  QCOMPARE(rec.LastJudgement(Order::B, 99), record::Last::Wrong);  // untouched there
+  ini::IniFile again = ini::IniFile::Parse(between);
+  rec.Write(&again);
+  const std::string after = again.Serialize();
+  QVERIFY(after.find("A12.last") == std::string::npos);
+  QVERIFY(after.find("B99.last=2,0") != std::string::npos);
+  QVERIFY(after.find("2026-12-16=2,1,1,2,0,0") != std::string::npos);
 }
 
 QTEST_MAIN(TestRecord)

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ class TestRecordWindow : public QObject {
   void contextMenus();
   void heldEnterClosesTheWindowOnly();
   void endOfSessionClosesTheWindowAndSaves();
+  void daysThroughTheDrill();
+  void missAfterRightThroughTheDrill();
 };
 
 namespace {
@@ -134,7 +137,12 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
         QStringList names;
         Names(QAccessible::queryAccessibleInterface(view), &names);
         QVERIFY2(names.join('|').contains(QStringLiteral("成績は記録していません")), qPrintable(names.join('|')));
-        QVERIFY(!names.join('|').contains(QStringLiteral("5番")));
+        // The record is shown as it stands.
+        QString five;
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("5番「おくやまに」猿丸大夫。"))) five = n;
+        QVERIFY2(five.contains(QStringLiteral("。判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
+                 qPrintable(five));
       },
       &ran);
   h.Press(Qt::Key_F2);
@@ -145,7 +153,8 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
 
 void TestRecordWindow::resetClearsTheRestartKeeps() {
   Harness h;
-  h.WriteIni(IniWithOnlyPoem(30) + "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\n");
+  h.WriteIni(IniWithOnlyPoem(30) + "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\n" +
+             "[Pivra100.History]\r\n2026-12-01=2,1,0,0,0,0\r\n");
   TStudyFrm* f = h.Open();
   // The last poem of range 2 judged correct: well done, and the next start begins again.
   h.Press(Qt::Key_Return);
@@ -159,6 +168,7 @@ void TestRecordWindow::resetClearsTheRestartKeeps() {
   QVERIFY(St().Record.Empty());
   // Written at once with the defaults: no poem keys are left, other keys stay.
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nOther=kept\r\n"));
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), QByteArray("[Pivra100.History]\r\n"));
 }
 
 // A short drill with an early answer, then the 成績 window opened by its key and its cell for
@@ -295,6 +305,79 @@ void TestRecordWindow::endOfSessionClosesTheWindowAndSaves() {
   QVERIFY(f->IsClosed());
   QVERIFY(!QApplication::activeModalWidget());
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nA1=1,1,18,18\r\n"));
+}
+
+namespace {
+std::string TestDay() { return "2026-12-16"; }
+
+// Poem 87 asked and answered after む, its 決まり字, then judged as given.
+void AnswerAtMu(Harness& h, TStudyFrm* f, bool correct) {
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (t == QStringLiteral("む")) PostEnterAt(f->BtnANSWER, h.clock.now);
+  };
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("きりたちのぼる あきのゆふぐれ"));
+  h.Click(correct ? f->BtnSUC : f->BtnFAIL);
+}
+}  // namespace
+
+// A judgement in the drill counts for today, in the file's history section, and the 成績
+// window's chart tells it with the days before.
+void TestRecordWindow::daysThroughTheDrill() {
+  record::SetToday(TestDay);
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(87) + "[Pivra100.History]\r\n2026-12-10=4,2,1,0,0,0\r\n");
+  TStudyFrm* f = h.Open();
+  AnswerAtMu(h, f, true);
+  bool ran = false;
+  QString summary;
+  WhileRecordOpen(
+      [&](QWidget* view) {
+        for (QRadioButton* r : view->findChildren<QRadioButton*>())
+          if (r->text() == QStringLiteral("日ごとの記録")) QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, 4));
+        for (QLabel* l : view->findChildren<QLabel*>())
+          if (l->isVisible() && l->text().startsWith(QStringLiteral("直近30日"))) summary = l->text();
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(summary,
+           QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 5回、正解 3回（うち決まり字で 2回）。"
+                          "記録のある日 2日、最も多い日は12月10日（判定 4回）。"));
+  h.Close();
+  record::SetToday(nullptr);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"),
+           QByteArray("[Pivra100.History]\r\n2026-12-10=4,2,1,0,0,0\r\n2026-12-16=1,1,1,0,0,0\r\n"));
+}
+
+// Right before, wrong now: the file keeps the miss beside the counts, and the window shows it
+// when the program starts again.
+void TestRecordWindow::missAfterRightThroughTheDrill() {
+  record::SetToday(TestDay);
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(87) + "[Pivra100.Record]\r\nA87=1,1,3,3\r\n");
+  TStudyFrm* f = h.Open();
+  AnswerAtMu(h, f, false);
+  h.Close();
+  record::SetToday(nullptr);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"),
+           QByteArray("[Pivra100.Record]\r\nA87=2,1,3,3\r\nA87.last=2,0\r\n"));
+  h.Open();
+  bool ran = false;
+  QString cell;
+  WhileRecordOpen(
+      [&](QWidget* view) {
+        QStringList names;
+        Names(QAccessible::queryAccessibleInterface(view), &names);
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("87番"))) cell = n;
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ。判定 2回、正解 1回。"
+                                "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
 }
 
 QTEST_MAIN(TestRecordWindow)

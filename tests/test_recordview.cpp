@@ -5,10 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
 
+#include "support/Harness.h"
 #include "window/RecordView.h"
 
 using record::Order;
@@ -30,6 +34,21 @@ class TestRecordView : public QObject {
   void escAndButtonClose_data();
   void escAndButtonClose();
   void recordingOff();
+  void marksRendered_data();
+  void marksRendered();
+  void slowerIsDeeper();
+  void detailFollowsArrowsAndMouse_data();
+  void detailFollowsArrowsAndMouse();
+  void countsAgainstOneQuarter();
+  void arrangementOrder_data();
+  void arrangementOrder();
+  void arrangementArrows_data();
+  void arrangementArrows();
+  void chartOfPreparedDays();
+  void chartOfNoDays();
+  void fitsFullHdAtTwiceTheScale_data();
+  void fitsFullHdAtTwiceTheScale();
+  void switchesByKeyboard();
 };
 
 namespace {
@@ -92,6 +111,87 @@ QRadioButton* Radio(QWidget* view, const QString& text) {
   return nullptr;
 }
 
+// Every state and mark once, all ranges chosen, the normal order:
+//   100 never judged; 2 judged wrong twice; 5 correct, then wrong; 87 correct at its 決まり字
+//   む; 1 correct after all 18 kana (決まり字 3); 3 correct after 3 kana (決まり字 2); 4
+//   correct after 1 kana (決まり字 2: a guess).
+RecordViewModel Marked() {
+  record::Record rec;
+  rec.Judge(Order::A, 2, false, 3);
+  rec.Judge(Order::A, 2, false, 17);
+  rec.Judge(Order::A, 5, true, 3);
+  rec.Judge(Order::A, 5, false, 2);
+  rec.Judge(Order::A, 87, true, 1);
+  rec.Judge(Order::A, 1, true, 18);
+  rec.Judge(Order::A, 3, true, 3);
+  rec.Judge(Order::A, 4, true, 1);
+  auto correct = [](Order o, int n) { return o == Order::A && (n == 1 || n == 3 || n == 4 || n == 5 || n == 87); };
+  return MakeRecordViewModel(rec, Order::A, false, correct, [](int) { return true; });
+}
+
+// Pixels of a strong red (the miss mark), and of orange (the shade behind a slow count).
+int Pixels(QWidget* w, int hueFrom, int hueTo, int minSaturation) {
+  const QImage img = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.hslSaturation() >= minSaturation && c.hslHue() >= hueFrom && c.hslHue() <= hueTo && c.lightness() > 60) ++n;
+    }
+  return n;
+}
+int Red(QWidget* w) { return Pixels(w, 0, 12, 120) + Pixels(w, 348, 359, 120); }
+int Orange(QWidget* w) { return Pixels(w, 22, 45, 60); }
+// The deepest orange in the cell: its saturation against white, as the shade grows.
+int OrangeDepth(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  std::map<QRgb, int> count;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.hslHue() >= 22 && c.hslHue() <= 45 && c.hslSaturation() >= 60) ++count[c.rgb()];
+    }
+  // The shade fills a box, so its colour is the orange seen most often.
+  QRgb most = 0;
+  int best = 0;
+  for (const auto& [rgb, n] : count)
+    if (n > best) best = n, most = rgb;
+  return best == 0 ? 0 : 255 - QColor(most).blue();
+}
+
+// The cells on show in the window, in reading order (top to bottom, left to right).
+QList<int> VisibleCells(QWidget* view) {
+  QList<QWidget*> cells;
+  for (QWidget* w : view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^cell\\d+$"))))
+    if (w->isVisibleTo(view)) cells << w;
+  std::sort(cells.begin(), cells.end(), [view](QWidget* a, QWidget* b) {
+    const QPoint pa = a->mapTo(view, QPoint(0, 0)), pb = b->mapTo(view, QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  QList<int> poems;
+  for (QWidget* w : cells) poems << Name(w).section(QStringLiteral("番"), 0, 0).toInt();
+  return poems;
+}
+
+QStringList VisibleHeaders(QWidget* view) {
+  QList<QLabel*> labels;
+  for (QLabel* l : view->findChildren<QLabel*>())
+    if (l->isVisibleTo(view) && l->text().contains(QStringLiteral("字決まり"))) labels << l;
+  std::sort(labels.begin(), labels.end(), [view](QLabel* a, QLabel* b) {
+    return a->mapTo(view, QPoint(0, 0)).y() < b->mapTo(view, QPoint(0, 0)).y();
+  });
+  QStringList texts;
+  for (QLabel* l : labels) texts << l->text();
+  return texts;
+}
+
+void Choose(QWidget* view, const QString& radio) {
+  QRadioButton* r = Radio(view, radio);
+  QVERIFY2(r, qPrintable(radio));
+  QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
+  QVERIFY(r->isChecked());
+}
+
 }  // namespace
 
 void TestRecordView::cellColours() {
@@ -135,7 +235,7 @@ void TestRecordView::gridLayout() {
     }
   }
   // The summary stands above the grid.
-  QVERIFY(v->Summary()->geometry().bottom() < v->Cell(1)->geometry().top());
+  QVERIFY(v->Summary()->geometry().bottom() < v->Cell(1)->mapTo(v, QPoint(0, 0)).y());
 }
 
 void TestRecordView::symbolsBesideColours() {
@@ -173,14 +273,15 @@ void TestRecordView::cellTexts_data() {
       << "1番「あきのたの」天智天皇\n正解済み\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
          "18字\n決まり字「あきの」（3字）";
   QTest::newRow("never right") << 0 << 2
-                               << "2番「はるすぎて」持統天皇\nまだ正解していません\n判定 2回、正解 "
+                               << "2番「はるすぎて」持統天皇\nまだ正解していません・前回はずれ\n判定 2回、正解 "
                                   "0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
   QTest::newRow("outside, correct earlier") << 0 << 61
                                             << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 "
                                                "0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
-  QTest::newRow("reverse order") << 1 << 1
-                                 << "1番「わがころもでは」天智天皇\n正解済み・決まり字で取れた\n判定 1回、正解 "
-                                    "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
+  QTest::newRow("reverse order, before the 決まり字")
+      << 1 << 1
+      << "1番「わがころもでは」天智天皇\n正解済み・決まり字より前に正解（当て推量）\n判定 1回、正解 "
+         "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
 }
 
 void TestRecordView::cellTexts() {
@@ -196,7 +297,8 @@ void TestRecordView::cellTexts() {
 
 void TestRecordView::summaryLine() {
   Open o(Prepared());
-  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 3 / 100 首　決まり字で取れた 1 首"));
+  // Range 3 is not chosen: 61, correct, is not counted.
+  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
   QCOMPARE(o.view->windowTitle(), QStringLiteral("成績"));
 }
 
@@ -209,7 +311,7 @@ void TestRecordView::orderSwitch() {
   // Opened in the order in use.
   QVERIFY(lower->isChecked());
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「わがころもでは」")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 100 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首"));
   QCOMPARE(Fill(v->Cell(87)), v->palette().color(QPalette::Base));
   // Switched by the keyboard, the grid and the summary follow.
   lower->setFocus();
@@ -218,7 +320,7 @@ void TestRecordView::orderSwitch() {
   QCOMPARE(v->ShownOrder(), Order::A);
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「あきのたの」")));
   QVERIFY(Name(v->Cell(87)).contains(QStringLiteral("決まり字で取れた")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 3 / 100 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
   QVERIFY(Fill(v->Cell(87)) != v->palette().color(QPalette::Base));
 }
 
@@ -316,15 +418,398 @@ void TestRecordView::recordingOff() {
   RecordView* v = o.view.get();
   QStringList texts;
   for (QLabel* l : v->findChildren<QLabel*>()) texts << l->text();
-  QCOMPARE(texts,
-           QStringList{QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")});
-  QVERIFY(!v->Cell(1));
-  QVERIFY(v->findChildren<QRadioButton*>().isEmpty());
+  QVERIFY(texts.contains(QStringLiteral("成績は記録していません。設定の「正解結果を記録する」がオフになっています。")));
+  QVERIFY(texts.contains(QStringLiteral("これまでの成績を表示しています。")));
+  // The record as it stands, read the same way as with recording on.
+  QCOMPARE(QApplication::focusWidget(), v->Cell(1));
+  QCOMPARE(Name(v->Cell(87)), QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 3回、正解 "
+                                             "2回。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
+  // Without recording the line is not there.
+  Open on(Prepared(Order::A, false));
+  for (QLabel* l : on.view->findChildren<QLabel*>())
+    QVERIFY(!l->text().startsWith(QStringLiteral("成績は記録していません")));
+}
+
+void TestRecordView::marksRendered_data() {
+  QTest::addColumn<int>("poem");
+  QTest::addColumn<bool>("missMark");
+  QTest::addColumn<bool>("shade");
+  QTest::newRow("never judged") << 100 << false << false;
+  QTest::newRow("missed, never right") << 2 << true << false;
+  QTest::newRow("correct, then missed") << 5 << true << true;
+  QTest::newRow("correct at its 決まり字") << 87 << false << false;
+  QTest::newRow("correct, 15 kana late") << 1 << false << true;
+  QTest::newRow("a guess that hit") << 4 << false << false;
+}
+
+// What the cells show, drawn: the red miss mark, and the orange behind a count over the
+// 決まり字. The three states read apart by their marks: never asked, missed, correct.
+void TestRecordView::marksRendered() {
+  QFETCH(int, poem);
+  QFETCH(bool, missMark);
+  QFETCH(bool, shade);
+  Open o(Marked());
+  QWidget* cell = o.view->Cell(poem);
+  QCOMPARE(Red(cell) > 0, missMark);
+  QCOMPARE(Orange(cell) > 0, shade);
+  // Never judged and missed share the state 未 and its colour: the mark tells them apart.
+  QCOMPARE(Fill(o.view->Cell(2)), Fill(o.view->Cell(100)));
+  QVERIFY(Ink(o.view->Cell(2)) != Ink(o.view->Cell(100)));
+}
+
+void TestRecordView::slowerIsDeeper() {
+  Open o(Marked());
+  // 3 kana against 2 is one over, 18 against 3 fifteen over.
+  const int oneOver = OrangeDepth(o.view->Cell(3)), fifteenOver = OrangeDepth(o.view->Cell(1));
+  QVERIFY2(oneOver > 0 && fifteenOver > oneOver + 40, qPrintable(QString("%1 %2").arg(oneOver).arg(fifteenOver)));
+  QCOMPARE(OrangeDepth(o.view->Cell(87)), 0);
+}
+
+void TestRecordView::detailFollowsArrowsAndMouse_data() {
+  QTest::addColumn<QString>("keys");  // l r u d e(nd), from poem 1
+  QTest::addColumn<QString>("detail");
+  QTest::newRow("at the start") << ""
+                                << "1番「あきのたの」天智天皇。正解済み。判定 1回、正解 1回。見えていた字数：最後 "
+                                   "18字、最少 18字。決まり字「あきの」（3字）";
+  QTest::newRow("right: missed") << "r"
+                                 << "2番「はるすぎて」持統天皇。まだ正解していません・前回はずれ。判定 2回、正解 "
+                                    "0回。見えていた字数：記録なし。決まり字「はるす」（3字）";
+  QTest::newRow("a guess") << "rrr"
+                           << "4番「たごのうらに」山部赤人。正解済み・決まり字より前に正解（当て推量）。判定 1回、"
+                              "正解 1回。見えていた字数：最後 1字、最少 1字。決まり字「たご」（2字）";
+  QTest::newRow("correct, then missed")
+      << "rrrr"
+      << "5番「おくやまに」猿丸大夫。正解済み・前回はずれ。判定 2回、正解 1回。見えていた字数：最後 3字、最少 "
+         "3字。決まり字「おく」（2字）";
+  QTest::newRow("end, down: never judged")
+      << "ed"
+      << "20番「わびぬれば」元良親王。まだ正解していません。判定 0回、正解 0回。見えていた字数：記録なし。決まり字"
+         "「わび」（2字）";
+  QTest::newRow("down and back up") << "dul"
+                                    << "1番「あきのたの」天智天皇。正解済み。判定 1回、正解 1回。見えていた字数：最後 "
+                                       "18字、最少 18字。決まり字「あきの」（3字）";
+}
+
+void TestRecordView::detailFollowsArrowsAndMouse() {
+  QFETCH(QString, keys);
+  QFETCH(QString, detail);
+  Open o(Marked());
+  RecordView* v = o.view.get();
+  QCOMPARE(QApplication::focusWidget(), v->Cell(1));
+  const std::map<QChar, Qt::Key> k{
+      {'l', Qt::Key_Left}, {'r', Qt::Key_Right}, {'u', Qt::Key_Up}, {'d', Qt::Key_Down}, {'e', Qt::Key_End}};
+  for (QChar c : keys) QTest::keyClick(QApplication::focusWidget(), k.at(c));
+  QCOMPARE(v->Detail()->text(), detail);
+  QVERIFY(v->Detail()->isVisible());
+  // The line stands under the grid.
+  QVERIFY(v->Detail()->geometry().top() > v->Cell(100)->mapTo(v, QPoint(0, v->Cell(100)->height())).y());
+  // The mouse on a cell shows that cell; off the grid, the selected one again.
+  // (A cell near the top left: at twice the scale the test screen shows only part of the window.)
+  QTest::mouseMove(v->Cell(3));
+  QTRY_COMPARE(v->Detail()->text(),
+               QStringLiteral("3番「あしびきの」柿本人麻呂。正解済み。判定 1回、正解 1回。見えていた"
+                              "字数：最後 3字、最少 3字。決まり字「あし」（2字）"));
+  QTest::mouseMove(v->Summary());
+  QTRY_COMPARE(v->Detail()->text(), detail);
+}
+
+// Only the second quarter (26-50) is asked: the counts are of its 25 poems; 60, correct, and
+// 1, missed, are outside and say so, dimmed.
+void TestRecordView::countsAgainstOneQuarter() {
+  record::Record rec;
+  rec.Judge(Order::A, 30, true, 3);   // ありあ: at its 決まり字
+  rec.Judge(Order::A, 31, true, 18);  // あさぼらけあ: late
+  rec.Judge(Order::A, 60, true, 3);   // おほえ: at its 決まり字, outside
+  rec.Judge(Order::A, 1, false, 5);
+  auto correct = [](Order o, int n) { return o == Order::A && (n == 30 || n == 31 || n == 60); };
+  Open o(MakeRecordViewModel(rec, Order::A, false, correct, [](int n) { return n >= 26 && n <= 50; }));
+  RecordView* v = o.view.get();
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 25 首　決まり字で取れた 1 首"));
+  QCOMPARE(Name(v->Cell(60)),
+           QStringLiteral("60番「おほえやま」小式部内侍。出題範囲外（正解済み）・決まり字で取れた。判定 "
+                          "1回、正解 1回。見えていた字数：最後 3字、最少 3字。決まり字「おほえ」（3字）"));
+  QVERIFY(Name(v->Cell(1)).contains(QStringLiteral("。出題範囲外・前回はずれ。")));
+  // Outside, the marks are there but dimmed: the darkest ink is lighter than inside.
+  auto darkest = [](QWidget* w) {
+    const QImage img = w->grab().toImage();
+    int d = 255;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) d = std::min(d, img.pixelColor(x, y).lightness());
+    return d;
+  };
+  QVERIFY2(darkest(v->Cell(60)) > darkest(v->Cell(30)) + 40,
+           qPrintable(QString("%1 %2").arg(darkest(v->Cell(60))).arg(darkest(v->Cell(30)))));
+  QVERIFY(Ink(v->Cell(60)) != Ink(v->Cell(59)));  // 外 with 済 is not 外 with 未
+  // The groups by 決まり字 count the quarter too.
+  Choose(v, QStringLiteral("決まり字順"));
+  QCOMPARE(VisibleHeaders(v), (QStringList{
+                                  "1字決まり（7首）　出題範囲の正解 0 / 0 首",
+                                  "2字決まり（42首）　出題範囲の正解 0 / 10 首",
+                                  "3字決まり（37首）　出題範囲の正解 1 / 11 首",
+                                  "4字決まり（6首）　出題範囲の正解 0 / 2 首",
+                                  "5字決まり（2首）　出題範囲の正解 0 / 0 首",
+                                  "6字決まり（6首）　出題範囲の正解 1 / 2 首",
+                              }));
+}
+
+void TestRecordView::arrangementOrder_data() {
+  QTest::addColumn<bool>("reverse");
+  QTest::addColumn<QList<int>>("poems");
+  QTest::addColumn<QStringList>("headers");
+  // From the reference list of 決まり字, sorted by hand: by length, then in the order of the
+  // kana table with を as お and a voiced kana after its plain one.
+  QTest::newRow("upper verse first")
+      << false
+      << QList<int>{70, 18, 77, 22, 81, 87, 57,  // さ す せ ふ ほ む め
+                    52, 3,  43, 61, 74, 65, 5,  26, 72, 82, 51, 6,  91, 97,  24, 41, 10, 40, 37, 73,  // あけ … たき
+                    55, 4,  16, 89, 34, 17, 23, 13, 36, 33, 90, 14, 94, 100, 66, 59, 47, 71, 46, 62, 85, 20,  // … わび
+                    79, 1,  39, 78, 45, 44, 12, 7,  56, 69, 30, 58, 21, 63,  60, 95, 48, 98,  // あきか …
+                    80, 84, 53, 86, 25, 96, 9,  2,  67, 35, 99, 49, 27, 32,  28, 8,  92, 38, 54, 29, 68, 75,
+                    42, 88, 19,              // こころあ … なにはが
+                    93, 83,                  // よのなかは よのなかよ
+                    31, 64, 50, 15, 76, 11}  // あさぼらけあ … わたのはらや
+      << QStringList{"1字決まり（7首）　出題範囲の正解 0 / 7 首",   "2字決まり（42首）　出題範囲の正解 0 / 42 首",
+                     "3字決まり（37首）　出題範囲の正解 0 / 37 首", "4字決まり（6首）　出題範囲の正解 0 / 6 首",
+                     "5字決まり（2首）　出題範囲の正解 0 / 2 首",   "6字決まり（6首）　出題範囲の正解 0 / 6 首"};
+  QTest::newRow("lower verse first")
+      << true
+      << QList<int>{87, 51, 42, 37, 73, 90, 85,  // き さ す つ と ぬ ね
+                    30, 71, 64, 21, 53, 78, 27, 70, 58, 82, 84, 29, 12, 72, 86, 59,  67, 17, 48, 5,  // あか … こゑ
+                    33, 89, 10, 6,  81, 69, 55, 74, 49, 4,  96, 94, 60, 7,  98, 45,  43, 22, 40, 24,
+                    79, 97, 83, 46, 18, 31, 62, 77,                                       // … われ
+                    19, 75, 93, 39, 76, 57, 36, 54, 61, 68, 13, 65, 50, 3,  32, 100, 52,  // あはで …
+                    35, 66, 44, 41, 63, 38, 28, 16, 34, 8,  99, 95,                       // … わがた
+                    91, 2,  25, 11, 14, 80, 23, 9,  // ころもか … わがみよ
+                    92, 47,                         // ひとこそし ひとこそみ
+                    20, 88, 15, 1,                  // みをつくしても …
+                    56, 26}                         // いまひとたびのあ …
+      << QStringList{"1字決まり（7首）　出題範囲の正解 0 / 7 首",   "2字決まり（48首）　出題範囲の正解 0 / 48 首",
+                     "3字決まり（29首）　出題範囲の正解 0 / 29 首", "4字決まり（8首）　出題範囲の正解 0 / 8 首",
+                     "5字決まり（2首）　出題範囲の正解 0 / 2 首",   "7字決まり（4首）　出題範囲の正解 0 / 4 首",
+                     "8字決まり（2首）　出題範囲の正解 0 / 2 首"};
+}
+
+void TestRecordView::arrangementOrder() {
+  QFETCH(bool, reverse);
+  QFETCH(QList<int>, poems);
+  QFETCH(QStringList, headers);
+  QCOMPARE(poems.size(), 100);
+  Open o(MakeRecordViewModel(
+      record::Record(), Order::A, false, [](Order, int) { return false; }, [](int) { return true; }));
+  RecordView* v = o.view.get();
+  Choose(v, QStringLiteral("決まり字順"));
+  if (reverse) Choose(v, QStringLiteral("下の句から読む（逆順）"));
+  if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
+    v->grab().save(QString::fromLocal8Bit(dir) +
+                   QStringLiteral("/recordarranged%1-scale%2.png").arg(reverse ? "B" : "A").arg(v->devicePixelRatio()));
+  QCOMPARE(VisibleCells(v), poems);
+  QCOMPARE(VisibleHeaders(v), headers);
+  // And back to the grid by number.
+  Choose(v, QStringLiteral("歌番号順"));
+  QList<int> byNumber;
+  for (int n = 1; n <= 100; ++n) byNumber << n;
+  QCOMPARE(VisibleCells(v), byNumber);
+}
+
+void TestRecordView::arrangementArrows_data() {
+  QTest::addColumn<bool>("reverse");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<QString>("keys");  // l r u d e(nd)
+  QTest::addColumn<int>("to");
+  // Upper verse first, rows of ten: さ…め (7) | 2-kana rows of 10, 10, 10, 10, 2 (85 20) |
+  // 3-kana rows 10, 10, 10, 7 | 4-kana (6) | 5-kana (93 83) | 6-kana (31 64 50 15 76 11).
+  QTest::newRow("from a short group down to a long one") << false << 57 << "d" << 5;
+  QTest::newRow("up from a long row to the end of a short one") << false << 82 << "u" << 57;
+  QTest::newRow("down into a row of two") << false << 62 << "d" << 20;
+  QTest::newRow("down from a row of two") << false << 20 << "d" << 1;
+  QTest::newRow("three groups down") << false << 54 << "ddd" << 64;
+  QTest::newRow("no wrap at a group's end") << false << 70 << "er" << 57;
+  QTest::newRow("no way up from the first row") << false << 18 << "u" << 18;
+  QTest::newRow("to the last cell") << false << 31 << "e" << 11;
+  QTest::newRow("all the way down") << false << 70 << "dddddddddddddd" << 31;
+  QTest::newRow("lower verse first") << true << 85 << "d" << 27;
+  QTest::newRow("lower verse first, into the last group") << true << 20 << "rd" << 26;
+}
+
+void TestRecordView::arrangementArrows() {
+  QFETCH(bool, reverse);
+  QFETCH(int, from);
+  QFETCH(QString, keys);
+  QFETCH(int, to);
+  Open o(Marked());
+  RecordView* v = o.view.get();
+  Choose(v, QStringLiteral("決まり字順"));
+  if (reverse) Choose(v, QStringLiteral("下の句から読む（逆順）"));
+  const Order order = reverse ? Order::B : Order::A;
+  QWidget* start = v->ArrangedCell(order, from);
+  for (QScrollArea* s : v->findChildren<QScrollArea*>())
+    if (s->isVisibleTo(v)) s->ensureWidgetVisible(start);
+  QTest::mouseClick(start, Qt::LeftButton);
+  QCOMPARE(QApplication::focusWidget(), start);
+  const std::map<QChar, Qt::Key> k{
+      {'l', Qt::Key_Left}, {'r', Qt::Key_Right}, {'u', Qt::Key_Up}, {'d', Qt::Key_Down}, {'e', Qt::Key_End}};
+  for (QChar c : keys) QTest::keyClick(QApplication::focusWidget(), k.at(c));
+  QCOMPARE(QApplication::focusWidget(), v->ArrangedCell(order, to));
+  // The cell reached is in view, and the detail line tells it.
+  QVERIFY(!v->ArrangedCell(order, to)->visibleRegion().isEmpty());
+  QVERIFY2(v->Detail()->text().startsWith(QStringLiteral("%1番「").arg(to)), qPrintable(v->Detail()->text()));
+}
+
+namespace {
+// Days of the last 30 up to 2026-12-16: the upper verse first on the 16th (10 judged, 6
+// correct, 2 of them at the 決まり字) and on the 10th (5, all at the 決まり字); the lower
+// verse first on the 15th; one day just before the span.
+RecordViewModel WithDays() {
+  RecordViewModel m = Marked();
+  auto add = [&m](const char* day, Order o, int judged, int correct, int atKimariji) {
+    for (int i = 0; i < judged; ++i) m.history.Add(day, o, i < correct, i < atKimariji);
+  };
+  add("2026-12-16", Order::A, 10, 6, 2);
+  add("2026-12-10", Order::A, 5, 5, 5);
+  add("2026-12-15", Order::B, 8, 0, 0);
+  add("2026-11-16", Order::A, 20, 20, 20);
+  m.today = "2026-12-16";
+  return m;
+}
+
+// The runs of colour in one column of the chart's plot, from the axis up, background left out.
+QList<QPair<QRgb, int>> Runs(const QImage& img, int x, int top, int bottom, QRgb background) {
+  QList<QPair<QRgb, int>> runs;
+  for (int y = bottom; y >= top; --y) {
+    const QRgb c = img.pixel(x, y);
+    if (c == background) continue;
+    if (!runs.isEmpty() && runs.last().first == c)
+      ++runs.last().second;
+    else
+      runs.append({c, 1});
+  }
+  return runs;
+}
+}  // namespace
+
+void TestRecordView::chartOfPreparedDays() {
+  Open o(WithDays());
+  RecordView* v = o.view.get();
+  Choose(v, QStringLiteral("日ごとの記録"));
+  QWidget* chart = v->Chart();
+  QVERIFY(chart->isVisible());
+  QVERIFY(!v->Cell(1)->isVisible());
+  QCOMPARE(v->ChartSummary()->text(),
+           QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 15回、正解 11回（うち"
+                          "決まり字で 7回）。記録のある日 2日、最も多い日は12月16日（判定 10回）。"));
+  QCOMPARE(chart->accessibleDescription(), v->ChartSummary()->text());
+  if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
+    v->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/recordchart-scale%1.png").arg(v->devicePixelRatio()));
+
+  // The plot: 30 equal slots, the 16th of December the last, the 10th six before it.
+  const QImage img = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal dpr = img.devicePixelRatio();
+  const QRect plot = static_cast<QWidget*>(chart)->property("plotArea").toRect();
+  QVERIFY(plot.isValid());
+  const QRgb background = img.pixel(int((plot.left() + plot.width() * 0.5 / 30) * dpr), int(plot.top() * dpr) + 1);
+  auto column = [&](int slot) {
+    const int x = int((plot.left() + plot.width() * (slot + 0.5) / 30) * dpr);
+    return Runs(img, x, int(plot.top() * dpr), int(plot.bottom() * dpr) - 1, background);
+  };
+  const auto last = column(29), tenth = column(23);
+  // Three parts on the 16th, bottom up: at the 決まり字 2, other correct 4, missed 4.
+  QString runs;
+  for (const auto& r : last) runs += QString("%1x%2 ").arg(r.first, 0, 16).arg(r.second);
+  QVERIFY2(last.size() == 3, qPrintable(runs));
+  const double unit = last[0].second / 2.0;
+  QVERIFY(unit > 1);
+  // Counts become whole pixels: a part may be off by one logical pixel.
+  QVERIFY2(qAbs(last[1].second - 4 * unit) <= 2 * dpr && qAbs(last[2].second - 4 * unit) <= 2 * dpr,
+           qPrintable(QString("%1 %2 %3").arg(last[0].second).arg(last[1].second).arg(last[2].second)));
+  // The 10th: five, all at the 決まり字, in the colour of the bottom part.
+  QCOMPARE(tenth.size(), 1);
+  QCOMPARE(tenth[0].first, last[0].first);
+  QVERIFY(qAbs(tenth[0].second - 5 * unit) <= 2 * dpr);
+  // The other days have no bar: not the 15th (the other order), nor before the span.
+  for (int slot = 0; slot < 30; ++slot)
+    if (slot != 29 && slot != 23) QVERIFY2(column(slot).isEmpty(), qPrintable(QString::number(slot)));
+
+  // The other order has its own days.
+  Choose(v, QStringLiteral("下の句から読む（逆順）"));
+  QCOMPARE(v->ChartSummary()->text(),
+           QStringLiteral("直近30日（11月17日〜12月16日、下の句から）：判定 8回、正解 0回（うち"
+                          "決まり字で 0回）。記録のある日 1日、最も多い日は12月15日（判定 8回）。"));
+  const QImage other = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int x = int((plot.left() + plot.width() * 28.5 / 30) * dpr);
+  const auto fifteenth = Runs(other, x, int(plot.top() * dpr), int(plot.bottom() * dpr) - 1, background);
+  QCOMPARE(fifteenth.size(), 1);
+  QVERIFY(fifteenth[0].first != last[0].first);  // missed: the colour of the top part
+}
+
+void TestRecordView::chartOfNoDays() {
+  RecordViewModel m = Marked();
+  m.today = "2026-12-16";
+  Open o(m);
+  RecordView* v = o.view.get();
+  Choose(v, QStringLiteral("日ごとの記録"));
+  QCOMPARE(v->ChartSummary()->text(), QStringLiteral("直近30日（11月17日〜12月16日、上の句から）の記録はありません。"));
+  // Nothing drawn: no axes, no bars, one colour all over.
+  const QImage img = v->Chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb first = img.pixel(img.width() / 2, img.height() / 2);
+  int other = 0;
+  for (int y = int(4 * img.devicePixelRatio()); y < img.height() - int(4 * img.devicePixelRatio()); ++y)
+    for (int x = int(4 * img.devicePixelRatio()); x < img.width() - int(4 * img.devicePixelRatio()); ++x)
+      if (img.pixel(x, y) != first) ++other;
+  QCOMPARE(other, 0);
+}
+
+void TestRecordView::fitsFullHdAtTwiceTheScale_data() {
+  QTest::addColumn<bool>("off");
+  QTest::addColumn<QString>("arrangement");
+  for (bool off : {false, true})
+    for (const char* a : {"歌番号順", "決まり字順", "日ごとの記録"})
+      QTest::newRow(qPrintable(QString("%1%2").arg(off ? "recording off, " : "").arg(a))) << off << QString(a);
+}
+
+// 1920 by 1080 at scale 2 leaves 960 by 540; the window with its title bar (taken as 30)
+// must fit, whatever it shows.
+void TestRecordView::fitsFullHdAtTwiceTheScale() {
+  QFETCH(bool, off);
+  QFETCH(QString, arrangement);
+  RecordViewModel m = WithDays();
+  m.recordingOff = off;
+  Open o(m);
+  RecordView* v = o.view.get();
+  const QSize before = v->size();
+  Choose(v, arrangement);
+  QCoreApplication::sendPostedEvents();  // a layout change takes effect with the waiting events
+  QCOMPARE(v->size(), before);           // the window keeps its size across the pages
+  QVERIFY2(v->width() <= 960 && v->height() + 30 <= 540,
+           qPrintable(QString("%1 x %2").arg(v->width()).arg(v->height())));
+}
+
+// Everything by the keyboard: back from the grid to the switch, the arrow to 決まり字順, Tab
+// into the arrangement; the same to the chart, whose summary a screen reader is given.
+void TestRecordView::switchesByKeyboard() {
+  Open o(WithDays());
+  RecordView* v = o.view.get();
+  QCOMPARE(QApplication::focusWidget(), v->Cell(1));
+  Harness::Press(Qt::Key_Backtab);
+  auto* radio = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+  QVERIFY(radio);
+  QCOMPARE(radio->text(), QStringLiteral("歌番号順"));
+  Harness::Press(Qt::Key_Right);
+  QCOMPARE(qobject_cast<QRadioButton*>(QApplication::focusWidget())->text(), QStringLiteral("決まり字順"));
+  QCOMPARE(v->Shown(), RecordView::Arrangement::ByKimariji);
+  Harness::Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), v->ArrangedCell(Order::A, 70));
+  QVERIFY(v->Detail()->text().startsWith(QStringLiteral("70番「さびしさに」良暹法師。")));
+  Harness::Press(Qt::Key_Backtab);
+  Harness::Press(Qt::Key_Right);
+  QCOMPARE(v->Shown(), RecordView::Arrangement::Days);
+  Harness::Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), v->Chart());
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(v->Chart());
+  QVERIFY(chart->text(QAccessible::Description)
+              .startsWith(QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 15回")));
+  Harness::Press(Qt::Key_Tab);
   QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), QStringLiteral("閉じる"));
-  // Nothing of the record reaches the model either.
-  const RecordViewModel m = Prepared(Order::A, true);
-  QCOMPARE(m.a[87].judged, 0);
-  QCOMPARE(m.b[1].correct, 0);
 }
 
 QTEST_MAIN(TestRecordView)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README, taken from the real program on a private Xvfb: the
 # drill view with a question, its answer, the meaning lines and the author line, and the
-# settings view, and the 成績 window of a learner part of the way through. Run by `make screenshots` (the build's `screenshots` target), which writes
-# docs/screenshot-drill.png, docs/screenshot-settings.png and docs/screenshot-record.png.
+# settings view, and the 成績 window of a learner part of the way through (by number, by
+# 決まり字 and by day). Run by `make screenshots` (the build's `screenshots` target), which
+# writes docs/screenshot-drill.png, docs/screenshot-settings.png, docs/screenshot-record.png,
+# docs/screenshot-record-kimariji.png and docs/screenshot-record-days.png.
 #
 # Environment (set by the target): PIVRA_EXE, E2E_CLOSE, E2E_XSHOT, PIVRA_ARTIFACTS, and
 # PIVRA_SCREENSHOTS, the folder that receives the pictures.
@@ -23,6 +25,14 @@ write_ini Round=6 "${correct[@]}"
     printf 'A%d=%d,1,%d,%d\r\n' "$n" $(( n % 3 + 1 )) "$kana" "$kana"
   done
   for n in 41 42 43 45 46 47 48 49 50; do printf 'A%d=2,0\r\n' "$n"; done
+  # Missed since they were right: the last judgement beside the counts.
+  for n in 7 21 33; do printf 'A%d.last=%d,0\r\n' "$n" $(( n % 3 + 1 )); done
+  # Some days of practice in the last weeks.
+  printf '[Pivra100.History]\r\n'
+  for back in 27 24 23 20 16 13 12 9 6 5 3 2 1 0; do
+    judged=$(( (back * 7) % 11 + 8 ))
+    printf '%s=%d,%d,%d,0,0,0\r\n' "$(date -d "-$back days" +%F)" "$judged" $(( judged * 2 / 3 )) $(( judged / 4 ))
+  done
 } >>"$INI"
 
 start_program
@@ -49,10 +59,23 @@ record_wid=$(wait_window "成績" "成績 window")
 xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the 成績 window never settled"
 record="$E2E_DIR/record.png"
 xshot grab "$record_wid" "$record" || fail "cannot grab the 成績 window"
+# The arrangement switch: 決まり字順 and 日ごとの記録 in the row at the top.
+click "$record_wid" 475 20
+xshot waitchange "$record_wid" "$record" $((WAIT_SECONDS * 1000)) || fail "a click on 決まり字順 changed nothing"
+xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the arrangement by 決まり字 never settled"
+kimariji="$E2E_DIR/record-kimariji.png"
+xshot grab "$record_wid" "$kimariji" || fail "cannot grab the arrangement by 決まり字"
+click "$record_wid" 580 20
+xshot waitchange "$record_wid" "$kimariji" $((WAIT_SECONDS * 1000)) || fail "a click on 日ごとの記録 changed nothing"
+xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the chart never settled"
+days="$E2E_DIR/record-days.png"
+xshot grab "$record_wid" "$days" || fail "cannot grab the chart"
 press "$record_wid" Escape
 
 close_window
 cp "$drill" "$PIVRA_SCREENSHOTS/screenshot-drill.png"
 cp "$settings" "$PIVRA_SCREENSHOTS/screenshot-settings.png"
 cp "$record" "$PIVRA_SCREENSHOTS/screenshot-record.png"
-log "pictures: $PIVRA_SCREENSHOTS/screenshot-{drill,settings,record}.png"
+cp "$kimariji" "$PIVRA_SCREENSHOTS/screenshot-record-kimariji.png"
+cp "$days" "$PIVRA_SCREENSHOTS/screenshot-record-days.png"
+log "pictures: $PIVRA_SCREENSHOTS/screenshot-{drill,settings,record,record-kimariji,record-days}.png"

@@ -1,16 +1,20 @@
 #pragma once
-// The 成績 window: what the learner knows in each reading order, and how early. Built from a
-// plain model, so it neither reads the drill's state nor changes it.
+// The 成績 window: what the learner knows in each reading order, how early, what went wrong
+// last, and how the days went. Built from a plain model, so it neither reads the drill's state
+// nor changes it.
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/record/Record.h"
 
 class QLabel;
 class QRadioButton;
-class QGridLayout;
+class QScrollArea;
+class QStackedWidget;
 
 struct RecordCellModel {
   int poem = 0;         // 1..100
@@ -24,51 +28,85 @@ struct RecordCellModel {
   QString kimarijiText;      // "む", "あさぼらけあ"
   bool correctFlag = false;  // Correct in this order's status table
   bool inRange = true;
-  // Answered right with no more kana on screen than its 決まり字.
-  bool WithinKimariji() const { return correct > 0 && fewestKana <= kimarijiLength; }
+  record::Last last = record::Last::Never;
+  // The last correct answer came with exactly its 決まり字 on screen (★).
+  bool WithinKimariji() const { return correct > 0 && lastKana == kimarijiLength; }
+  // The last correct answer came before the 決まり字 was complete: a guess that hit.
+  bool Guess() const { return correct > 0 && lastKana < kimarijiLength; }
+  bool Missed() const { return last == record::Last::Wrong; }
 };
 
 struct RecordViewModel {
-  bool recordingOff = false;                        // the view then shows no record at all
+  bool recordingOff = false;                        // shown read-only, with a line that says so
   record::Order order = record::Order::A;           // the reading order in use, shown first
   std::array<RecordCellModel, kPoemCount + 1> a{};  // index 1..100, upper verse first
   std::array<RecordCellModel, kPoemCount + 1> b{};  // lower verse first
+  record::History history;
+  std::string today;  // YYYY-MM-DD: the chart's last day
   const RecordCellModel& Cell(record::Order o, int poem) const { return o == record::Order::A ? a[poem] : b[poem]; }
 };
 
 // The model from the record, the poem table and the drill's flags (asked for by order and
-// poem 1..100, and by poem for the ranges).
+// poem 1..100, and by poem for the ranges in force). The chart ends today.
 RecordViewModel MakeRecordViewModel(const record::Record& rec, record::Order inUse, bool recordingOff,
                                     const std::function<bool(record::Order, int)>& correctFlag,
                                     const std::function<bool(int)>& inRange);
 
 class RecordCellWidget;
+class RecordBoard;
+class HistoryChart;
 
 class RecordView : public QDialog {
   Q_OBJECT
  public:
+  enum class Arrangement { ByNumber, ByKimariji, Days };
+
   explicit RecordView(const RecordViewModel& model, QWidget* parent = nullptr);
   ~RecordView() override;
 
   record::Order ShownOrder() const { return shown_; }
   void ShowOrder(record::Order order);
-  // The cell of poem 1..100 (nullptr when recording is off).
+  Arrangement Shown() const { return arrangement_; }
+  void ShowArrangement(Arrangement a);
+  // The cell of poem 1..100 in the grid by number.
   QWidget* Cell(int poem) const;
+  // The cell of poem 1..100 in the arrangement by 決まり字 of the order.
+  QWidget* ArrangedCell(record::Order order, int poem) const;
+  // The group headers of that arrangement, shortest 決まり字 first.
+  QList<QLabel*> GroupHeaders(record::Order order) const;
   QLabel* Summary() const { return summary_; }
+  // The line under the grid with the full text of the cell in view.
+  QLabel* Detail() const { return detail_; }
+  QWidget* Chart() const;
+  QLabel* ChartSummary() const { return chartSummary_; }
 
   // What a cell says: its tool tip, one fact a line.
   static QString CellText(const RecordCellModel& c);
+  // The same as one line, a sentence a fact: the accessible name and the detail line.
+  static QString CellSentence(const RecordCellModel& c);
 
  private:
-  // key 0: the cell of poem has taken the focus.
-  void MoveFocus(int poem, int key);
   void Fill();
+  void ShowDetail(int poem);
+  void UpdatePage();
 
   RecordViewModel model_;
   record::Order shown_;
+  Arrangement arrangement_ = Arrangement::ByNumber;
   QLabel* summary_ = nullptr;
+  QLabel* detail_ = nullptr;
+  QLabel* legend2_ = nullptr;
+  QLabel* chartSummary_ = nullptr;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;
-  std::array<RecordCellWidget*, kPoemCount + 1> cells_{};
-  int current_ = 1;  // the cell that is the grid's tab stop
+  QRadioButton* byNumber_ = nullptr;
+  QRadioButton* byKimariji_ = nullptr;
+  QRadioButton* byDay_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  RecordBoard* grid_ = nullptr;
+  RecordBoard* arranged_[2] = {nullptr, nullptr};  // A, B
+  QScrollArea* arrangedScroll_[2] = {nullptr, nullptr};
+  QWidget* historyPage_ = nullptr;
+  HistoryChart* chart_ = nullptr;
+  int hovered_ = 0;  // the cell under the mouse, 0 for none
 };

@@ -116,7 +116,7 @@ void TStudyFrm::RecordJudgement(bool correct) {
   if (State.SavePref != 1) return;  // recording is off: the record is neither updated nor shown
   const record::Order order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
   const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, State.UtaNo), answerPress_);
-  State.Record.Judge(order, State.UtaNo, correct, kana);
+  State.Record.Judge(order, State.UtaNo, correct, kana, record::Today());
 }
 
 void TStudyFrm::FinalCall() {

@@ -28,6 +28,16 @@ std::optional<std::pair<Order, int>> PoemOfKey(std::string_view key) {
   return std::make_pair(order, n);
 }
 
+// The order and poem of a key "A1.last".."B100.last", if it is one.
+std::optional<std::pair<Order, int>> PoemOfLastKey(std::string_view key) {
+  constexpr std::string_view kSuffix = ".last";
+  if (key.size() <= kSuffix.size()) return std::nullopt;
+  const std::string_view tail = key.substr(key.size() - kSuffix.size());
+  for (size_t i = 0; i < kSuffix.size(); ++i)
+    if ((tail[i] | 0x20) != kSuffix[i]) return std::nullopt;
+  return PoemOfKey(key.substr(0, key.size() - kSuffix.size()));
+}
+
 // One field: 1 to 9 decimal digits, nothing else (no sign, no blank).
 std::optional<int32_t> Field(const std::string& s) {
   if (s.empty() || s.size() > 9) return std::nullopt;
@@ -47,7 +57,14 @@ int VerseKana(Order order, int poem) {
   return order == Order::A ? t.upperKana[poem] : t.lowerKana[poem];
 }
 
+int KimarijiKana(Order order, int poem) {
+  if (poem < 1 || poem > kPoemCount) return 0;
+  const kimariji::Table& t = kimariji::PoemTable();
+  return order == Order::A ? t.upper[poem] : t.lower[poem];
+}
+
 std::string Key(Order order, int poem) { return (order == Order::A ? "A" : "B") + std::to_string(poem); }
+std::string LastKey(Order order, int poem) { return Key(order, poem) + ".last"; }
 
 std::string FormatValue(const PoemRecord& r) {
   std::string v = std::to_string(r.judged) + "," + std::to_string(r.correct);
@@ -101,6 +118,7 @@ void Record::Judge(Order order, int poem, bool correct, int kanaSeen) {
   // At the cap the counts stand still together, so correct never passes judged.
   if (!r || r->judged >= kMaxCount) return;
   ++r->judged;
+  (order == Order::A ? lastA_ : lastB_)[poem] = correct ? 2 : 1;
   if (!correct) return;
   const int32_t kana = std::clamp(kanaSeen, 0, VerseKana(order, poem));
   r->fewestKana = r->correct == 0 ? kana : std::min(r->fewestKana, kana);
@@ -108,9 +126,27 @@ void Record::Judge(Order order, int poem, bool correct, int kanaSeen) {
   ++r->correct;
 }
 
+void Record::Judge(Order order, int poem, bool correct, int kanaSeen, const std::string& day) {
+  PoemRecord* r = Slot(order, poem);
+  if (!r || r->judged >= kMaxCount) return;
+  Judge(order, poem, correct, kanaSeen);
+  history_.Add(day, order, correct, correct && r->lastKana == KimarijiKana(order, poem));
+}
+
+Last Record::LastJudgement(Order order, int poem) const {
+  const PoemRecord& r = At(order, poem);
+  if (!r.Has()) return Last::Never;
+  const int8_t known = (order == Order::A ? lastA_ : lastB_)[poem];
+  if (known != 0) return known == 2 ? Last::Correct : Last::Wrong;
+  return r.correct > 0 ? Last::Correct : Last::Wrong;
+}
+
 void Record::Clear() {
   std::fill(std::begin(a_), std::end(a_), PoemRecord{});
   std::fill(std::begin(b_), std::end(b_), PoemRecord{});
+  std::fill(std::begin(lastA_), std::end(lastA_), int8_t{0});
+  std::fill(std::begin(lastB_), std::end(lastB_), int8_t{0});
+  history_.Clear();
 }
 
 bool Record::Empty() const {
@@ -125,9 +161,18 @@ Record Record::Read(const ini::IniFile& file) {
     for (int n = 1; n <= kPoemCount; ++n) {
       const auto value = file.Read(kSection, Key(order, n));
       if (!value) continue;
-      if (const auto r = ParseValue(*value, VerseKana(order, n))) *rec.Slot(order, n) = *r;
+      const auto r = ParseValue(*value, VerseKana(order, n));
+      if (!r) continue;
+      *rec.Slot(order, n) = *r;
+      // "judged,1" or "judged,0", for the record's present judged count only.
+      const auto last = file.Read(kSection, LastKey(order, n));
+      const std::string expect = std::to_string(r->judged) + ",";
+      if (last && last->size() == expect.size() + 1 && last->compare(0, expect.size(), expect) == 0 &&
+          (last->back() == '0' || last->back() == '1'))
+        (order == Order::A ? rec.lastA_ : rec.lastB_)[n] = last->back() == '1' ? 2 : 1;
     }
   }
+  rec.history_ = History::Read(file);
   return rec;
 }
 
@@ -135,11 +180,28 @@ void Record::Write(ini::IniFile* file) const {
   // Poems that have no record (any more) leave no key behind; other keys stay.
   file->EraseKeys(kSection, [this](std::string_view key) {
     const auto poem = PoemOfKey(key);
-    return poem && !At(poem->first, poem->second).Has();
+    if (poem) return !At(poem->first, poem->second).Has();
+    const auto last = PoemOfLastKey(key);
+    return last && KnownLast(last->first, last->second) < 0;
   });
-  for (Order order : {Order::A, Order::B})
-    for (int n = 1; n <= kPoemCount; ++n)
-      if (At(order, n).Has()) file->Write(kSection, Key(order, n), FormatValue(At(order, n)));
+  for (Order order : {Order::A, Order::B}) {
+    for (int n = 1; n <= kPoemCount; ++n) {
+      if (!At(order, n).Has()) continue;
+      file->Write(kSection, Key(order, n), FormatValue(At(order, n)));
+      if (const int8_t last = KnownLast(order, n); last >= 0)
+        file->Write(kSection, LastKey(order, n), std::to_string(At(order, n).judged) + (last ? ",1" : ",0"));
+    }
+  }
+  history_.Write(file);
+}
+
+int8_t Record::KnownLast(Order order, int poem) const {
+  const PoemRecord& r = At(order, poem);
+  if (!r.Has()) return -1;
+  const int8_t last = (order == Order::A ? lastA_ : lastB_)[poem];
+  // Only a miss after a correct answer is news: otherwise the counts tell the same, and the
+  // file stays as an older version writes it.
+  return last == 1 && r.correct > 0 ? 0 : -1;
 }
 
 int KanaAtPress(const std::vector<uint32_t>& kanaShownAt, int verseKana, std::optional<uint32_t> pressTick) {

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "core/poems/Counts.h"
+#include "core/record/History.h"
 #include "core/settings/IniFile.h"
 
 namespace record {
-
-// A: upper verse asked first (the normal order); B: lower verse asked first.
-enum class Order { A, B };
 
 constexpr char kSection[] = "Pivra100.Record";
 // Counts stop here; nine digits keep every value far inside 32 bits.
@@ -33,8 +31,13 @@ struct PoemRecord {
   }
 };
 
+// The poem's last judgement in an order. Never: not judged at all.
+enum class Last { Never, Correct, Wrong };
+
 // Kana of the question verse of poem 1..100 in the order, blanks not counted.
 int VerseKana(Order order, int poem);
+// Length of the poem's 決まり字 in the order (the question verse's).
+int KimarijiKana(Order order, int poem);
 
 // The value of one key: "judged,correct" while nothing was correct, otherwise
 // "judged,correct,last,fewest"; decimal. See docs/record-format.md.
@@ -48,27 +51,53 @@ class Record {
   // Poem 1..100; any other number gives an empty record.
   const PoemRecord& At(Order order, int poem) const;
   // One judgement of the poem in the order. kanaSeen is taken into 0..VerseKana and matters
-  // only for a correct judgement. Numbers outside 1..100 are ignored.
+  // only for a correct judgement; the judgement becomes the poem's last. Numbers outside
+  // 1..100 are ignored.
   void Judge(Order order, int poem, bool correct, int kanaSeen);
+  // The same, and counted in the history under the local day (YYYY-MM-DD).
+  void Judge(Order order, int poem, bool correct, int kanaSeen, const std::string& day);
+  // The last judgement as far as it is known: as judged by this program, otherwise told by the
+  // counts (nothing correct yet: wrong; something correct: taken as correct).
+  Last LastJudgement(Order order, int poem) const;
+  // Clears the history too.
   void Clear();
+  // No poem has a record (the history plays no part).
   bool Empty() const;
+  const History& Days() const { return history_; }
+  History& Days() { return history_; }
 
   // The record kept in the file's section; keys that are missing, do not parse or do not
   // hold together give no record for their poem. Keys of other sections play no part.
+  // The last judgements come from the keys "A12.last" ("judged,1" or "judged,0"), taken only
+  // when judged matches the poem's record: an older version that judged the poem since
+  // leaves the key behind, out of date. The history comes from its own section.
   static Record Read(const ini::IniFile& file);
   // Writes a key for every poem and order with a record, in place where the key stands;
-  // removes the keys "A1".."A100", "B1".."B100" of poems without one. Other keys of the
-  // section are left alone. Recording off means: the caller does not write at all.
+  // removes the keys "A1".."A100", "B1".."B100" of poems without one. A ".last" key is written
+  // only where the counts cannot tell the last judgement (a miss after a correct answer), and
+  // removed elsewhere. Other keys of the section are left alone. Writes
+  // the history. Recording off means: the caller does not write at all.
   void Write(ini::IniFile* file) const;
 
  private:
   PoemRecord* Slot(Order order, int poem);
+  // The last judgement that the file needs a key for: 0 for a miss after a correct answer,
+  // otherwise -1 (the counts tell it, or nobody knows).
+  int8_t KnownLast(Order order, int poem) const;
   PoemRecord a_[kPoemCount + 1];  // index 1..100
   PoemRecord b_[kPoemCount + 1];
+  // The last judgement as this program saw it: 0 not known, 1 wrong, 2 correct. (Zero for
+  // unknown keeps a fresh record free of a constructor, so the settings code that holds one
+  // in its defaults needs no more than this header.)
+  int8_t lastA_[kPoemCount + 1] = {};
+  int8_t lastB_[kPoemCount + 1] = {};
+  History history_;
 };
 
 // Key of a poem in the section: "A12", "B7".
 std::string Key(Order order, int poem);
+// Key of its last judgement: "A12.last".
+std::string LastKey(Order order, int poem);
 
 // How many kana of the question verse were on screen at a press. kanaShownAt holds, in
 // order, the tick at which each kana appeared (blanks have no entry); a kana counts when it

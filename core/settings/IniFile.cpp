@@ -276,6 +276,24 @@ void IniFile::Write(const std::string& section, const std::string& key, const st
   s->added.emplace_back(key, value);
 }
 
+std::vector<std::string> IniFile::Keys(const std::string& section) const {
+  std::vector<std::string> names;
+  const Section* s = FindSection(section);
+  if (!s) return names;
+  if (s->inFile) {
+    LineSpan l = LineAt(text_, s->header);
+    for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
+      l = LineAt(text_, pos);
+      const std::string_view line = View(text_, l);
+      if (HeaderName(line)) break;
+      const auto k = KeyOf(line);
+      if (k && !erasedLines_.count(pos)) names.emplace_back(k->first);
+    }
+  }
+  for (const auto& kv : s->added) names.push_back(kv.first);
+  return names;
+}
+
 void IniFile::EraseKeys(const std::string& section, const std::function<bool(std::string_view key)>& erase) {
   Section* s = FindSection(section);
   if (!s) return;

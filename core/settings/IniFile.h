@@ -33,6 +33,10 @@ class IniFile {
   // without regard to letter case; the first section and the first key of a name count.
   std::optional<std::string> Read(const std::string& section, const std::string& key) const;
   int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
+  // The names of the section's keys, in file order and as spelt there, then those added by
+  // Write; keys removed by EraseKeys are left out. A name may come more than once (Read gives
+  // the first). Nothing for a missing section.
+  std::vector<std::string> Keys(const std::string& section) const;
 
   // Replaces the key's value where it stands, or adds the key after the last non-blank line of
   // its section, or adds the section at the end of the file. Written lines end in CR LF.

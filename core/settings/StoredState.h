@@ -11,7 +11,8 @@
 namespace settings {
 
 // The values a fresh drill state holds are the keys' defaults.
-inline constexpr TDrillState kDefaults{};
+// (const, not constexpr: the record it holds keeps its history in a map.)
+inline const TDrillState kDefaults{};
 
 // Everything loading takes from the file, already checked: flags are 0 or 1, Interval lies in
 // 0..kMaxInterval, Round in 0..kRoundLimit, and at least one range is chosen.
