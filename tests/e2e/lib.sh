@@ -258,7 +258,8 @@ expected_keys() {
 }
 
 # The whole file: the section, every key once in order with a value, CR LF line ends; after it
-# at most the 成績 section, one "A<n>=" or "B<n>=" key a line.
+# at most the 成績 section, one "A<n>=" or "B<n>=" key a line (or a poem's last judgement,
+# "A<n>.last="), and then at most the section of days, one "<yyyy-mm-dd>=" key a line.
 check_ini_layout() {
   [[ -f "$INI" ]] || fail "no settings file was written"
   local tail_bytes
@@ -269,8 +270,17 @@ check_ini_layout() {
   local count=${#lines[@]} r
   if ((count > 211)); then
     [[ "${lines[211]}" == $'[Pivra100.Record]\r' ]] || fail "line 212 is '${lines[211]%$'\r'}', not [Pivra100.Record]"
+    local days=0
     for ((r = 212; r < count; r++)); do
-      [[ "${lines[r]}" =~ ^[AB][1-9][0-9]*=[0-9,]+$'\r'$ ]] || fail "line $((r + 1)) is '${lines[r]%$'\r'}', not a record"
+      if ((days == 0)) && [[ "${lines[r]}" == $'[Pivra100.History]\r' ]]; then
+        days=1
+      elif ((days)); then
+        [[ "${lines[r]}" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}=[0-9,]+$'\r'$ ]] ||
+          fail "line $((r + 1)) is '${lines[r]%$'\r'}', not a day"
+      else
+        [[ "${lines[r]}" =~ ^[AB][1-9][0-9]*(\.last)?=[0-9,]+$'\r'$ ]] ||
+          fail "line $((r + 1)) is '${lines[r]%$'\r'}', not a record"
+      fi
     done
     count=211
   fi
