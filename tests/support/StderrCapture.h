@@ -33,4 +33,3 @@ class StderrCapture {
   int saved_ = -1;
   QByteArray text_;
 };
-
