@@ -290,6 +290,11 @@ void TestPractice::recordingOffRecordsNothing() {
   AnswerAndJudge(h, f, true);
   AnswerAndJudge(h, f, true);
   QCOMPARE(h.MessageTexts(), QStringList{kPracticeDone});
+  // The record as it was loaded, in the window and in the file.
+  WithPracticeButton([&](QWidget* window, QPushButton*) {
+    const QString cell23 = qobject_cast<RecordView*>(window)->Cell(23)->accessibleName();
+    QVERIFY2(cell23.contains(QStringLiteral("。判定 2回、正解 0回。")), qPrintable(cell23));
+  });
   h.Close();
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), kRecord);
 }
