@@ -50,8 +50,8 @@ QByteArray Section(const QByteArray& file, const QByteArray& header) {
 
 // What the drill view shows: the fields, the counters, the round caption and the buttons.
 QString DrillView(TStudyFrm* f) {
-  return QStringList{f->EdtKAMI->text(), f->EdtSHIMO->text(), f->EdtROUND->text(), f->EdtCOUNT->text(),
-                     f->EdtSUC->text(),  ButtonStates(f)}
+  return QStringList{f->EdtKAMI->text(),  f->EdtSHIMO->text(), f->EdtROUND->text(),
+                     f->EdtCOUNT->text(), f->EdtSUC->text(),   ButtonStates(f)}
       .join(QLatin1Char('|'));
 }
 
@@ -186,11 +186,16 @@ void TestPractice::buttonOnlyWhileTheDrillWaits_data() {
   QTest::addColumn<QString>("when");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<bool>("enabled");
-  QTest::newRow("waiting for 開始") << "S0" << "苦手 2首を練習" << true;
-  QTest::newRow("the other order on display") << "other order" << "苦手 2首を練習（上の句から）" << true;
-  QTest::newRow("a question shown") << "S2" << "苦手 2首を練習" << false;
-  QTest::newRow("a practice running") << "practice" << "苦手 2首を練習" << false;
-  QTest::newRow("nothing weak") << "none" << "苦手 0首を練習" << false;
+  QTest::newRow("waiting for 開始") << "S0"
+                                    << "苦手 2首を練習" << true;
+  QTest::newRow("the other order on display") << "other order"
+                                              << "苦手 2首を練習（上の句から）" << true;
+  QTest::newRow("a question shown") << "S2"
+                                    << "苦手 2首を練習" << false;
+  QTest::newRow("a practice running") << "practice"
+                                      << "苦手 2首を練習" << false;
+  QTest::newRow("nothing weak") << "none"
+                                << "苦手 0首を練習" << false;
 }
 
 void TestPractice::buttonOnlyWhileTheDrillWaits() {
