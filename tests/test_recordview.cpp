@@ -36,6 +36,8 @@ class TestRecordView : public QObject {
   void recordingOff();
   void marksRendered_data();
   void marksRendered();
+  void weakMarkRendered_data();
+  void weakMarkRendered();
   void slowerIsDeeper();
   void detailFollowsArrowsAndMouse_data();
   void detailFollowsArrowsAndMouse();
@@ -429,6 +431,33 @@ void TestRecordView::recordingOff() {
   Open on(Prepared(Order::A, false));
   for (QLabel* l : on.view->findChildren<QLabel*>())
     QVERIFY(!l->text().startsWith(QStringLiteral("成績は記録していません")));
+}
+
+void TestRecordView::weakMarkRendered_data() {
+  QTest::addColumn<int>("poem");
+  QTest::addColumn<bool>("weak");
+  QTest::newRow("right after the whole verse") << 1 << true;
+  QTest::newRow("right at its 決まり字") << 87 << false;
+  QTest::newRow("never judged") << 100 << false;
+}
+
+// A weak poem that was not missed last (no red ×) still carries a mark in its top line, drawn
+// in orange; the slow count's shade is in the bottom line.
+void TestRecordView::weakMarkRendered() {
+  QFETCH(int, poem);
+  QFETCH(bool, weak);
+  Open o(Marked());
+  QWidget* cell = o.view->Cell(poem);
+  const QImage img = cell->grab().toImage();
+  const QImage top = img.copy(0, 0, img.width(), img.height() / 2);
+  int orange = 0;
+  for (int y = 0; y < top.height(); ++y)
+    for (int x = 0; x < top.width(); ++x) {
+      const QColor c = top.pixelColor(x, y);
+      if (c.hslSaturation() >= 60 && c.hslHue() >= 22 && c.hslHue() <= 45 && c.lightness() > 60) ++orange;
+    }
+  QCOMPARE(orange > 0, weak);
+  QCOMPARE(Name(cell).contains(QStringLiteral("・苦手。")), weak);
 }
 
 void TestRecordView::marksRendered_data() {
