@@ -376,8 +376,9 @@ void TestRecordWindow::missAfterRightThroughTheDrill() {
       &ran);
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
-  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ。判定 2回、正解 1回。"
-                                "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
+  QCOMPARE(cell,
+           QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ・苦手。判定 2回、正解 1回。"
+                          "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
 }
 
 QTEST_MAIN(TestRecordWindow)

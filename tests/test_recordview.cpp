@@ -36,6 +36,8 @@ class TestRecordView : public QObject {
   void recordingOff();
   void marksRendered_data();
   void marksRendered();
+  void weakMarkRendered_data();
+  void weakMarkRendered();
   void slowerIsDeeper();
   void detailFollowsArrowsAndMouse_data();
   void detailFollowsArrowsAndMouse();
@@ -270,10 +272,10 @@ void TestRecordView::cellTexts_data() {
                                               "2回\n見えていた字数：最後 1字、最少 1字\n決まり字「む」（1字）";
   QTest::newRow("correct after the whole verse")
       << 0 << 1
-      << "1番「あきのたの」天智天皇\n正解済み\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
+      << "1番「あきのたの」天智天皇\n正解済み・苦手\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
          "18字\n決まり字「あきの」（3字）";
   QTest::newRow("never right") << 0 << 2
-                               << "2番「はるすぎて」持統天皇\nまだ正解していません・前回はずれ\n判定 2回、正解 "
+                               << "2番「はるすぎて」持統天皇\nまだ正解していません・前回はずれ・苦手\n判定 2回、正解 "
                                   "0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
   QTest::newRow("outside, correct earlier") << 0 << 61
                                             << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 "
@@ -298,7 +300,7 @@ void TestRecordView::cellTexts() {
 void TestRecordView::summaryLine() {
   Open o(Prepared());
   // Range 3 is not chosen: 61, correct, is not counted.
-  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
+  QCOMPARE(o.view->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首　苦手 2 首"));
   QCOMPARE(o.view->windowTitle(), QStringLiteral("成績"));
 }
 
@@ -311,7 +313,7 @@ void TestRecordView::orderSwitch() {
   // Opened in the order in use.
   QVERIFY(lower->isChecked());
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「わがころもでは」")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首　苦手 0 首"));
   QCOMPARE(Fill(v->Cell(87)), v->palette().color(QPalette::Base));
   // Switched by the keyboard, the grid and the summary follow.
   lower->setFocus();
@@ -320,7 +322,7 @@ void TestRecordView::orderSwitch() {
   QCOMPARE(v->ShownOrder(), Order::A);
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「あきのたの」")));
   QVERIFY(Name(v->Cell(87)).contains(QStringLiteral("決まり字で取れた")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首　苦手 2 首"));
   QVERIFY(Fill(v->Cell(87)) != v->palette().color(QPalette::Base));
 }
 
@@ -424,11 +426,38 @@ void TestRecordView::recordingOff() {
   QCOMPARE(QApplication::focusWidget(), v->Cell(1));
   QCOMPARE(Name(v->Cell(87)), QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 3回、正解 "
                                              "2回。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首　苦手 2 首"));
   // Without recording the line is not there.
   Open on(Prepared(Order::A, false));
   for (QLabel* l : on.view->findChildren<QLabel*>())
     QVERIFY(!l->text().startsWith(QStringLiteral("成績は記録していません")));
+}
+
+void TestRecordView::weakMarkRendered_data() {
+  QTest::addColumn<int>("poem");
+  QTest::addColumn<bool>("weak");
+  QTest::newRow("right after the whole verse") << 1 << true;
+  QTest::newRow("right at its 決まり字") << 87 << false;
+  QTest::newRow("never judged") << 100 << false;
+}
+
+// A weak poem that was not missed last (no red ×) still carries a mark in its top line, drawn
+// in orange; the slow count's shade is in the bottom line.
+void TestRecordView::weakMarkRendered() {
+  QFETCH(int, poem);
+  QFETCH(bool, weak);
+  Open o(Marked());
+  QWidget* cell = o.view->Cell(poem);
+  const QImage img = cell->grab().toImage();
+  const QImage top = img.copy(0, 0, img.width(), img.height() / 2);
+  int orange = 0;
+  for (int y = 0; y < top.height(); ++y)
+    for (int x = 0; x < top.width(); ++x) {
+      const QColor c = top.pixelColor(x, y);
+      if (c.hslSaturation() >= 60 && c.hslHue() >= 22 && c.hslHue() <= 45 && c.lightness() > 60) ++orange;
+    }
+  QCOMPARE(orange > 0, weak);
+  QCOMPARE(Name(cell).contains(QStringLiteral("・苦手。")), weak);
 }
 
 void TestRecordView::marksRendered_data() {
@@ -469,26 +498,28 @@ void TestRecordView::slowerIsDeeper() {
 void TestRecordView::detailFollowsArrowsAndMouse_data() {
   QTest::addColumn<QString>("keys");  // l r u d e(nd), from poem 1
   QTest::addColumn<QString>("detail");
-  QTest::newRow("at the start") << ""
-                                << "1番「あきのたの」天智天皇。正解済み。判定 1回、正解 1回。見えていた字数：最後 "
-                                   "18字、最少 18字。決まり字「あきの」（3字）";
+  QTest::newRow("at the start")
+      << ""
+      << "1番「あきのたの」天智天皇。正解済み・苦手。判定 1回、正解 1回。見えていた字数：最後 "
+         "18字、最少 18字。決まり字「あきの」（3字）";
   QTest::newRow("right: missed") << "r"
-                                 << "2番「はるすぎて」持統天皇。まだ正解していません・前回はずれ。判定 2回、正解 "
+                                 << "2番「はるすぎて」持統天皇。まだ正解していません・前回はずれ・苦手。判定 2回、正解 "
                                     "0回。見えていた字数：記録なし。決まり字「はるす」（3字）";
   QTest::newRow("a guess") << "rrr"
                            << "4番「たごのうらに」山部赤人。正解済み・決まり字より前に正解（当て推量）。判定 1回、"
                               "正解 1回。見えていた字数：最後 1字、最少 1字。決まり字「たご」（2字）";
   QTest::newRow("correct, then missed")
       << "rrrr"
-      << "5番「おくやまに」猿丸大夫。正解済み・前回はずれ。判定 2回、正解 1回。見えていた字数：最後 3字、最少 "
+      << "5番「おくやまに」猿丸大夫。正解済み・前回はずれ・苦手。判定 2回、正解 1回。見えていた字数：最後 3字、最少 "
          "3字。決まり字「おく」（2字）";
   QTest::newRow("end, down: never judged")
       << "ed"
       << "20番「わびぬれば」元良親王。まだ正解していません。判定 0回、正解 0回。見えていた字数：記録なし。決まり字"
          "「わび」（2字）";
-  QTest::newRow("down and back up") << "dul"
-                                    << "1番「あきのたの」天智天皇。正解済み。判定 1回、正解 1回。見えていた字数：最後 "
-                                       "18字、最少 18字。決まり字「あきの」（3字）";
+  QTest::newRow("down and back up")
+      << "dul"
+      << "1番「あきのたの」天智天皇。正解済み・苦手。判定 1回、正解 1回。見えていた字数：最後 "
+         "18字、最少 18字。決まり字「あきの」（3字）";
 }
 
 void TestRecordView::detailFollowsArrowsAndMouse() {
@@ -525,11 +556,11 @@ void TestRecordView::countsAgainstOneQuarter() {
   auto correct = [](Order o, int n) { return o == Order::A && (n == 30 || n == 31 || n == 60); };
   Open o(MakeRecordViewModel(rec, Order::A, false, correct, [](int n) { return n >= 26 && n <= 50; }));
   RecordView* v = o.view.get();
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 25 首　決まり字で取れた 1 首"));
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 25 首　決まり字で取れた 1 首　苦手 1 首"));
   QCOMPARE(Name(v->Cell(60)),
            QStringLiteral("60番「おほえやま」小式部内侍。出題範囲外（正解済み）・決まり字で取れた。判定 "
                           "1回、正解 1回。見えていた字数：最後 3字、最少 3字。決まり字「おほえ」（3字）"));
-  QVERIFY(Name(v->Cell(1)).contains(QStringLiteral("。出題範囲外・前回はずれ。")));
+  QVERIFY(Name(v->Cell(1)).contains(QStringLiteral("。出題範囲外・前回はずれ・苦手。")));
   // Outside, the marks are there but dimmed: the darkest ink is lighter than inside.
   auto darkest = [](QWidget* w) {
     const QImage img = w->grab().toImage();

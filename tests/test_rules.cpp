@@ -1,6 +1,7 @@
 // The progress rules and the mapping of the stored keys, on a bare drill state: no window.
 #include <QTest>
 
+#include "core/drill/Practice.h"
 #include "core/drill/Progress.h"
 #include "core/settings/StoredState.h"
 #include "core/system/Random.h"
@@ -17,6 +18,9 @@ class TestRules : public QObject {
   void updates();
   void drawTakesOnlyUnaskedPoemsInRange();
   void storedStateMapping();
+  void weakPoems_data();
+  void weakPoems();
+  void practiceGivesTheDrillBack();
 };
 
 namespace {
@@ -166,6 +170,80 @@ void TestRules::storedStateMapping() {
   QCOMPARE(back.correctB[99], uint8_t(1));
   QCOMPARE(back.round, 7);
   QCOMPARE(back.range[2], uint8_t(0));
+}
+
+void TestRules::weakPoems_data() {
+  // Judgements of poem 1 (18 kana, 決まり字 あきの) upper verse first: c<kana> correct, w wrong.
+  QTest::addColumn<QStringList>("judged");
+  QTest::addColumn<bool>("weak");
+  QTest::newRow("never judged") << QStringList{} << false;
+  QTest::newRow("missed") << QStringList{"w"} << true;
+  QTest::newRow("right at the 決まり字") << QStringList{"c3"} << false;
+  QTest::newRow("right one kana before the end") << QStringList{"c17"} << false;
+  QTest::newRow("right after the whole verse") << QStringList{"c18"} << true;
+  QTest::newRow("late, then quick") << QStringList{"c18", "c4"} << false;
+  QTest::newRow("quick, then missed") << QStringList{"c3", "w"} << true;
+  QTest::newRow("missed, then quick") << QStringList{"w", "c5"} << false;
+}
+
+void TestRules::weakPoems() {
+  QFETCH(QStringList, judged);
+  QFETCH(bool, weak);
+  record::Record rec;
+  for (const QString& j : judged) rec.Judge(record::Order::A, 1, j[0] == 'c', j.mid(1).toInt());
+  QCOMPARE(practice::IsWeak(rec, record::Order::A, 1), weak);
+  QVERIFY(!practice::IsWeak(rec, record::Order::B, 1));  // the other order has its own record
+  // Only the poems of the chosen ranges are practised.
+  TDrillState s = WithRanges("0100");
+  progress::SetRanges(s);
+  rec.Judge(record::Order::A, 30, false, 0);
+  QCOMPARE(practice::WeakPoems(rec, record::Order::A, s), std::vector<int>{30});
+  s = WithRanges("1100");
+  progress::SetRanges(s);
+  QCOMPARE(practice::WeakPoems(rec, record::Order::A, s), weak ? (std::vector<int>{1, 30}) : std::vector<int>{30});
+}
+
+namespace {
+// Every field of the stored state, as text.
+QByteArray Bytes(const settings::StoredState& st) {
+  QByteArray out = QByteArray::number(st.savePref) + ',' + QByteArray::number(st.interval) + ',' +
+                   QByteArray::number(st.round) + ',' + QByteArray::number(st.imi) + ',' +
+                   QByteArray::number(st.sakusha) + ',' + QByteArray::number(st.yomijun) + ',';
+  for (int r = 1; r <= kRangeCount; ++r) out += char('0' + st.range[r]);
+  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.correctA[n]);
+  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.correctB[n]);
+  return out;
+}
+}  // namespace
+
+// The practice's flags and counters live in the state while it runs; the drill's come back
+// whole, and a save meanwhile sees the drill's.
+void TestRules::practiceGivesTheDrillBack() {
+  TDrillState s = WithRanges("1000");
+  progress::SetRanges(s);
+  s.UtaStatusA[3] = {1, 1, 1};
+  s.UtaStatusB[4] = {1, 1, 1};
+  s.UtaNo = 3;
+  s.AskCount = s.SucCount = 1;
+  s.RoundNo = 7;
+  const QByteArray before = Bytes(settings::StoredStateOf(s));
+  const practice::Saved saved = practice::Save(s);
+  practice::Begin(&s, {5, 9});
+  QCOMPARE(s.SumiCount, 2);
+  QCOMPARE(progress::CountAsked(s), 0);
+  for (int n = 1; n <= 100; ++n) QCOMPARE(s.UtaStatusA[n].InRange, uint8_t(n == 5 || n == 9 ? 1 : 0));
+  progress::MarkAsked(s, 9);
+  progress::MarkCorrect(s, 9);
+  progress::CarryOver(s);
+  s.RoundNo = 2;
+  QCOMPARE(Bytes(settings::StoredStateOf(practice::Drill(s, &saved))), before);
+  practice::Restore(saved, &s);
+  QCOMPARE(Bytes(settings::StoredStateOf(s)), before);
+  QCOMPARE(s.SumiCount, 25);
+  QCOMPARE(s.UtaNo, 3);
+  QCOMPARE(s.AskCount, 1);
+  QCOMPARE(s.RoundNo, 7);
+  QCOMPARE(s.UtaStatusA[9].Correct, uint8_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestRules)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/drill/Practice.h"
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
@@ -51,6 +52,7 @@ QString Symbol(CellState s) {
 const QString kEarlyMark = QStringLiteral("★");
 const QString kGuessMark = QStringLiteral("？");
 const QString kMissMark = QStringLiteral("×");
+const QString kWeakMark = QStringLiteral("苦");
 
 QColor Blend(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
@@ -118,7 +120,7 @@ class RecordCellWidget : public QWidget {
     const QFontMetrics fm = fontMetrics();
     const int pad = Padding();
     const int gap = fm.horizontalAdvance(QLatin1Char(' '));
-    const int top = fm.horizontalAdvance(QStringLiteral("100")) + gap + fm.horizontalAdvance(kMissMark);
+    const int top = fm.horizontalAdvance(QStringLiteral("100")) + gap + fm.horizontalAdvance(kWeakMark + kMissMark);
     const int bottom =
         fm.horizontalAdvance(QStringLiteral("外済★")) + gap + fm.horizontalAdvance(QStringLiteral("18/18"));
     return QSize(std::max(top, bottom) + 2 * pad, 2 * fm.height() + 2 * pad);
@@ -150,12 +152,15 @@ class RecordCellWidget : public QWidget {
     const QRect bottom(top.left(), top.bottom() + 1, top.width(), fm.height());
     p.setPen(ink);
     p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, QString::number(poem_));
-    if (model_.Missed()) {
+    if (model_.Missed() || model_.weak) {
       QFont bold = font();
       bold.setBold(true);
       p.setFont(bold);
-      p.setPen(state == CellState::Outside ? Blend(kMissColour, bg, 0.45) : kMissColour);
-      p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, kMissMark);
+      const QColor mark = model_.Missed() ? kMissColour : kSlowColour;
+      p.setPen(state == CellState::Outside ? Blend(mark, bg, 0.45) : mark);
+      // 苦 before the ×, so that a late answer and a miss both read as weak without colour.
+      const QString marks = (model_.weak ? kWeakMark : QString()) + (model_.Missed() ? kMissMark : QString());
+      p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, marks);
       p.setFont(font());
       p.setPen(ink);
     }
@@ -464,6 +469,7 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
       c.lastKana = r.lastKana;
       c.fewestKana = r.fewestKana;
       c.last = rec.LastJudgement(o, n);
+      c.weak = practice::IsWeak(rec, o, n);
     }
   }
   m.history = rec.Days();
@@ -489,6 +495,7 @@ QString RecordView::CellText(const RecordCellModel& c) {
   if (c.WithinKimariji()) state += QStringLiteral("・決まり字で取れた");
   if (c.Guess()) state += QStringLiteral("・決まり字より前に正解（当て推量）");
   if (c.Missed()) state += QStringLiteral("・前回はずれ");
+  if (c.weak) state += QStringLiteral("・苦手");
   lines << state;
   lines << QStringLiteral("判定 %1回、正解 %2回").arg(c.judged).arg(c.correct);
   if (c.correct > 0)
@@ -640,7 +647,8 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   auto* bottom = new QHBoxLayout;
   auto* legends = new QVBoxLayout;
   legends->setSpacing(0);
-  legends->addWidget(new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた"), this));
+  legends->addWidget(
+      new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた　苦 苦手"), this));
   legend2_ = new QLabel(QStringLiteral("× 前回はずれ　？ 決まり字より前に正解（当て推量）　3/2 "
                                        "最少の字数／決まり字の字数（多いほど濃い橙）"),
                         this);
@@ -650,6 +658,14 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("close"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Made after 閉じる, so that 閉じる stays the button Enter presses from the grid.
+  practice_ = new QPushButton(this);
+  practice_->setObjectName(QStringLiteral("practice"));
+  connect(practice_, &QPushButton::clicked, this, [this] {
+    practiceAsked_ = true;
+    accept();
+  });
+  bottom->addWidget(practice_, 0, Qt::AlignBottom);
   bottom->addWidget(buttons, 0, Qt::AlignBottom);
   outer->addLayout(bottom);
   outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -712,6 +728,25 @@ void RecordView::UpdatePage() {
   ShowDetail(0);
 }
 
+int RecordView::WeakCount(Order order) const {
+  int weak = 0;
+  for (int n = 1; n <= kPoemCount; ++n)
+    if (model_.Cell(order, n).inRange && model_.Cell(order, n).weak) ++weak;
+  return weak;
+}
+
+// The button practises the order in use, whichever the window shows; it says which when the
+// window shows the other.
+void RecordView::UpdatePracticeButton() {
+  if (!practice_) return;
+  const int weak = WeakCount(model_.order);
+  QString text = QStringLiteral("苦手 %1首を練習").arg(weak);
+  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(model_.order));
+  practice_->setText(text);
+  practice_->setAccessibleName(text);
+  practice_->setEnabled(model_.practiceAllowed && weak > 0);
+}
+
 void RecordView::ShowDetail(int poem) {
   if (arrangement_ == Arrangement::Days) {
     detail_->clear();
@@ -733,7 +768,12 @@ void RecordView::Fill() {
     if (c.correctFlag) ++correct;
     if (c.WithinKimariji()) ++early;
   }
-  summary_->setText(QStringLiteral("正解 %1 / %2 首　決まり字で取れた %3 首").arg(correct).arg(inRange).arg(early));
+  summary_->setText(QStringLiteral("正解 %1 / %2 首　決まり字で取れた %3 首　苦手 %4 首")
+                        .arg(correct)
+                        .arg(inRange)
+                        .arg(early)
+                        .arg(WeakCount(shown_)));
+  UpdatePracticeButton();
 
   for (Order o : {Order::A, Order::B}) {
     const auto groups = record::ByKimariji(o);

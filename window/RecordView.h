@@ -12,6 +12,7 @@
 #include "core/record/Record.h"
 
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
@@ -29,6 +30,8 @@ struct RecordCellModel {
   bool correctFlag = false;  // Correct in this order's status table
   bool inRange = true;
   record::Last last = record::Last::Never;
+  // 苦手: missed last, or last right only after the whole question verse.
+  bool weak = false;
   // The last correct answer came with exactly its 決まり字 on screen (★).
   bool WithinKimariji() const { return correct > 0 && lastKana == kimarijiLength; }
   // The last correct answer came before the 決まり字 was complete: a guess that hit.
@@ -37,8 +40,10 @@ struct RecordCellModel {
 };
 
 struct RecordViewModel {
-  bool recordingOff = false;                        // shown read-only, with a line that says so
-  record::Order order = record::Order::A;           // the reading order in use, shown first
+  bool recordingOff = false;               // shown read-only, with a line that says so
+  record::Order order = record::Order::A;  // the reading order in use, shown first
+  // The drill waits for 開始 and no practice runs: 苦手を練習 may start one.
+  bool practiceAllowed = false;
   std::array<RecordCellModel, kPoemCount + 1> a{};  // index 1..100, upper verse first
   std::array<RecordCellModel, kPoemCount + 1> b{};  // lower verse first
   record::History history;
@@ -79,6 +84,11 @@ class RecordView : public QDialog {
   QLabel* Detail() const { return detail_; }
   QWidget* Chart() const;
   QLabel* ChartSummary() const { return chartSummary_; }
+  // 苦手を練習, for the order in use; pressed, it closes the window.
+  QPushButton* PracticeButton() const { return practice_; }
+  bool PracticeAsked() const { return practiceAsked_; }
+  // Weak poems of the order within the ranges in force.
+  int WeakCount(record::Order order) const;
 
   // What a cell says: its tool tip, one fact a line.
   static QString CellText(const RecordCellModel& c);
@@ -89,6 +99,7 @@ class RecordView : public QDialog {
   void Fill();
   void ShowDetail(int poem);
   void UpdatePage();
+  void UpdatePracticeButton();
 
   RecordViewModel model_;
   record::Order shown_;
@@ -109,4 +120,6 @@ class RecordView : public QDialog {
   QWidget* historyPage_ = nullptr;
   HistoryChart* chart_ = nullptr;
   int hovered_ = 0;  // the cell under the mouse, 0 for none
+  QPushButton* practice_ = nullptr;
+  bool practiceAsked_ = false;
 };

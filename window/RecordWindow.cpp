@@ -31,12 +31,17 @@ void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
 void TStudyFrm::ShowRecord() {
   if (closed_ || recordView_) return;
   const auto order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
-  const RecordViewModel model = MakeRecordViewModel(
+  // During a practice the drill's own flags are the saved ones.
+  const TDrillState drill = practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr);
+  RecordViewModel model = MakeRecordViewModel(
       State.Record, order, State.SavePref != 1,
-      [this](record::Order o, int n) {
-        return (o == record::Order::A ? State.UtaStatusA : State.UtaStatusB)[n].Correct == 1;
+      [&drill](record::Order o, int n) {
+        return (o == record::Order::A ? drill.UtaStatusA : drill.UtaStatusB)[n].Correct == 1;
       },
-      [this](int n) { return State.UtaStatusA[n].InRange == 1; });
+      [&drill](int n) { return drill.UtaStatusA[n].InRange == 1; });
+  // S0 in the drill view: 開始 is shown and enabled (it is disabled from the start of a round
+  // to its end).
+  model.practiceAllowed = !PracticeRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
   const QPointer<QWidget> before = QApplication::focusWidget();
   const bool wasActive = isActiveWindow();
   RecordView view(model, this);
@@ -44,6 +49,11 @@ void TStudyFrm::ShowRecord() {
   view.exec();
   recordView_ = nullptr;
   if (closed_) return;
+  if (view.PracticeAsked()) {
+    if (wasActive) activateWindow();
+    StartPractice();
+    return;
+  }
   // Back where it was: Enter then presses what it pressed before.
   if (wasActive) activateWindow();
   if (before && before->isVisible() && before->isEnabled()) before->setFocus(Qt::OtherFocusReason);

@@ -15,6 +15,7 @@ const QString kLimitMessage = QStringLiteral("100回目が終わりました。�
 const QString kRestartMessage = QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　");
 const QString kWellDoneMessage = QStringLiteral("　　　　　詠み終えました。よく出来ました。　　　　　");
 const QString kRoundOverMessage = QStringLiteral("　　　　　詠み終えました。　　　　　");
+const QString kPracticeDoneMessage = QStringLiteral("苦手の練習を終えました。");
 
 }  // namespace
 
@@ -23,6 +24,15 @@ void TStudyFrm::BtnSTARTClick() {
   BtnSET->setEnabled(false);
   EdtKAMI->clear();
   EdtSUC->setText(Number(State.SucCount));
+  if (PracticeRunning()) {
+    // The practice has no round limit and no restart: it ends when every poem is right.
+    State.AskCount = isCOUNT();
+    ++practiceRound_;
+    EdtROUND->setText(QStringLiteral("苦手 %1").arg(practiceRound_));
+    BtnSTART->setEnabled(false);
+    AskNextPoem();
+    return;
+  }
   if (State.RoundNo == kRoundLimit) {
     Say(kLimitMessage);
     if (closed_) return;
@@ -122,6 +132,12 @@ void TStudyFrm::RecordJudgement(bool correct) {
 void TStudyFrm::FinalCall() {
   if (State.AskCount < State.SumiCount) return;
   EdtCOUNT->setText(Number(State.SumiCount));
+  if (PracticeRunning() && State.SucCount == State.SumiCount) {
+    Say(kPracticeDoneMessage);
+    if (closed_) return;
+    EndPractice();
+    return;
+  }
   if (State.SucCount == State.SumiCount) {
     platform::Beep();
     Say(kWellDoneMessage);

@@ -115,7 +115,8 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   }
   settings::StoredState st;  // the defaults
   if (!defaults) {
-    st = settings::StoredStateOf(State);
+    // A practice running now leaves no trace: the drill's progress as it was before it.
+    st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
     // Two keys come from the panel's controls, which differ from the variables after a Cancel.
     st.savePref = CbSavePref->isChecked() ? 1 : 0;
     st.interval = TrackBar1->Position();

@@ -37,6 +37,7 @@ void TStudyFrm::SetPanelFromState() {
 
 void TStudyFrm::BtnOKClick() {
   HideSettingsView();
+  EndPractice();  // OK then ends the drill's round as it always does
   State.SavePref = CbSavePref->isChecked() ? 1 : 0;
   State.DispImi = CbDispImi->isChecked() ? 1 : 0;
   State.DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
@@ -56,6 +57,7 @@ void TStudyFrm::BtnOKClick() {
 
 void TStudyFrm::BtnCLEARClick() {
   HideSettingsView();
+  EndPractice();
   LblOnInit->show();
   platform::ProcessMessages();  // paints the notice before the file is written
   if (!WriteSettings(true) && !closed_) ReportWriteError();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/drill/DrillState.h"
+#include "core/drill/Practice.h"
 #include "platform/Controls.h"
 
 class QAction;
@@ -103,6 +104,12 @@ class TStudyFrm : public QWidget {
   // Opens the 成績 window, modal like the about box, so a running display waits until it is
   // closed (window/RecordWindow.cpp).
   void ShowRecord();
+  // 苦手を練習 (window/Practice.cpp): a drill over the weak poems of the reading order in use
+  // within the ranges in force, started from the drill's S0; nothing when there are none.
+  void StartPractice();
+  // Gives the drill back its progress and its view as they were at the practice's start.
+  void EndPractice();
+  bool PracticeRunning() const { return practiceSaved_.has_value(); }
 
   // Saves as a close does, without any message box, unless the window has been closed already:
   // for a process that is ending without its window being closed.
@@ -157,6 +164,11 @@ class TStudyFrm : public QWidget {
   std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
   QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
   QPointer<RecordView> recordView_;       // the open 成績 window
+
+  // While a practice runs: the drill's progress and the texts of its counters and round caption.
+  std::optional<practice::Saved> practiceSaved_;
+  QString practiceRoundText_, practiceCountText_, practiceSucText_;
+  int32_t practiceRound_ = 0;
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields
