@@ -10,70 +10,19 @@ Run by scenario_screen_reader.sh with the program started at Interval 1000. Prov
   the answer begins the question field holds the character that followed the break.
 Prints one line per finding; exits non-zero on a failure.
 """
-import sys
-import time
 
 import pyatspi
+from atspi_common import control, fail, find_app, has, press, text_of, until
 
 BURST = 10
-LIMIT = 60.0  # seconds: a bound for things that take well under one on an idle machine
-
-
-def fail(msg):
-    print("FAILED: " + msg, flush=True)
-    sys.exit(1)
-
-
-def until(what, probe):
-    end = time.monotonic() + LIMIT
-    while time.monotonic() < end:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.02)
-    fail("timed out waiting for " + what)
-
-
-def find_app():
-    def probe():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == "Pivra120":
-                return app
-        return None
-    return until("Pivra120 on the accessibility bus", probe)
-
-
-def find(app, name, role):
-    def probe():
-        return pyatspi.findDescendant(app, lambda a: a is not None and a.name == name and a.getRole() == role)
-    return until(f"the control {name}", probe)
-
-
-def text_of(acc):
-    return acc.queryText().getText(0, -1)
-
-
-def press(acc):
-    action = acc.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
-            if not action.doAction(i):
-                fail("the press action was refused")
-            return
-    fail("no press action on " + acc.name)
-
-
-def sensitive(acc):
-    return acc.getState().contains(pyatspi.STATE_SENSITIVE)
 
 
 def main():
     app = find_app()
-    question = find(app, "問題の句", pyatspi.ROLE_TEXT)
-    answer = find(app, "答えの句", pyatspi.ROLE_TEXT)
-    start = find(app, "開始", pyatspi.ROLE_PUSH_BUTTON)
-    show = find(app, "下の句", pyatspi.ROLE_PUSH_BUTTON)
+    question = control(app, "問題の句", pyatspi.ROLE_TEXT)
+    answer = control(app, "答えの句", pyatspi.ROLE_TEXT)
+    start = control(app, "開始", pyatspi.ROLE_PUSH_BUTTON)
+    show = control(app, "下の句", pyatspi.ROLE_PUSH_BUTTON)
     print("found the window's controls", flush=True)
 
     press(start)
@@ -88,11 +37,11 @@ def main():
 
     # At a phrase break the display waits four times as long before the next kana.
     at_break = until("a phrase break", lambda: (lambda t: t if t.endswith(" ") else None)(text_of(question)))
-    if not sensitive(show):
+    if not has(show, pyatspi.STATE_SENSITIVE):
         fail("下の句 is not enabled during the question")
     press(show)
     after_call = text_of(question)
-    if not sensitive(show) or text_of(answer):
+    if not has(show, pyatspi.STATE_SENSITIVE) or text_of(answer):
         fail("the press took effect inside the wait, before the display's next step")
     print(f"pressed 下の句 during the wait after '{at_break}'", flush=True)
     until("the answer to begin", lambda: text_of(answer))
@@ -102,7 +51,7 @@ def main():
         fail(f"the question moved on during the call: '{at_break}' then '{after_call}'")
     if len(shown) != len(at_break) + 1 or not shown.startswith(at_break):
         fail(f"the press did not wait for the next step: '{at_break}' when pressed, '{shown}' when it acted")
-    if sensitive(show):
+    if has(show, pyatspi.STATE_SENSITIVE):
         fail("下の句 is still enabled once the answer is shown")
     print("passed", flush=True)
 
