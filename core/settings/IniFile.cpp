@@ -122,6 +122,19 @@ std::string_view View(const std::string& text, const LineSpan& l) {
   return std::string_view(text).substr(l.start, l.textEnd - l.start);
 }
 
+// Calls f(start, line span, line text) for each line of a section after its header line, up
+// to the next header: the one walk over a section that indexing, listing and erasing share.
+template <class F>
+void EachSectionLine(const std::string& text, size_t header, F f) {
+  LineSpan l = LineAt(text, header);
+  for (size_t pos = l.lineEnd; pos < text.size(); pos = l.lineEnd) {
+    l = LineAt(text, pos);
+    const std::string_view line = View(text, l);
+    if (HeaderName(line)) break;
+    f(pos, l, line);
+  }
+}
+
 uint32_t NameHash(std::string_view name) {
   const uint64_t h = KeyNameHash(name);
   return static_cast<uint32_t>(h ^ (h >> 32));
@@ -168,18 +181,14 @@ IniFile::Section* IniFile::FindSection(const std::string& section) const {
 }
 
 void IniFile::IndexSection(Section* s, size_t header) const {
-  LineSpan l = LineAt(text_, header);
-  s->insertAt = l.lineEnd;
+  s->insertAt = LineAt(text_, header).lineEnd;
   // The section's lines first, so that the table is made once at its size.
   std::vector<std::pair<size_t, uint32_t>> keys;
-  for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
-    l = LineAt(text_, pos);
-    const std::string_view line = View(text_, l);
-    if (HeaderName(line)) break;
-    if (Trim(line).empty()) continue;
+  EachSectionLine(text_, header, [&](size_t pos, const LineSpan& l, std::string_view line) {
+    if (Trim(line).empty()) return;
     s->insertAt = l.lineEnd;
     if (const auto k = KeyOf(line)) keys.emplace_back(pos, NameHash(k->first));
-  }
+  });
   size_t size = 64;
   while (size < keys.size() * 2) size *= 2;
   s->table.reserve(size);
@@ -280,16 +289,11 @@ std::vector<std::string> IniFile::Keys(const std::string& section) const {
   std::vector<std::string> names;
   const Section* s = FindSection(section);
   if (!s) return names;
-  if (s->inFile) {
-    LineSpan l = LineAt(text_, s->header);
-    for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
-      l = LineAt(text_, pos);
-      const std::string_view line = View(text_, l);
-      if (HeaderName(line)) break;
+  if (s->inFile)
+    EachSectionLine(text_, s->header, [&](size_t pos, const LineSpan&, std::string_view line) {
       const auto k = KeyOf(line);
       if (k && !erasedLines_.count(pos)) names.emplace_back(k->first);
-    }
-  }
+    });
   for (const auto& kv : s->added) names.push_back(kv.first);
   return names;
 }
@@ -302,13 +306,9 @@ void IniFile::EraseKeys(const std::string& section, const std::function<bool(std
   s->addedByName.clear();
   for (size_t i = 0; i < s->added.size(); ++i) s->addedByName.emplace(LowerCopy(s->added[i].first), i);
   if (!s->inFile) return;
-  LineSpan l = LineAt(text_, s->header);
-  for (size_t pos = l.lineEnd; pos < text_.size(); pos = l.lineEnd) {
-    l = LineAt(text_, pos);
-    const std::string_view line = View(text_, l);
-    if (HeaderName(line)) break;
+  EachSectionLine(text_, s->header, [&](size_t pos, const LineSpan& l, std::string_view line) {
     const auto k = KeyOf(line);
-    if (!k || !erase(k->first) || !erasedLines_.insert(pos).second) continue;  // each line once
+    if (!k || !erase(k->first) || !erasedLines_.insert(pos).second) return;  // each line once
     Slot* slot = FindSlot(s, k->first, NameHash(k->first));
     if (slot && slot->line == pos) {
       // The key's indexed line: its pending new value goes with it.
@@ -322,7 +322,7 @@ void IniFile::EraseKeys(const std::string& section, const std::function<bool(std
     } else {
       edits_.push_back({pos, l.lineEnd, std::string(), true});
     }
-  }
+  });
 }
 
 std::string IniFile::Serialize() const {
