@@ -1,6 +1,7 @@
 // The settings file on disk: encodings, hard links, attributes, size limit, key names chosen to
 // collide, and saves that are killed between their steps or run in two processes at once.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -42,6 +43,7 @@ class TestFileStore : public QObject {
   void killedBetweenSteps();
   void twoCopiesSaveAtOnce_data();
   void twoCopiesSaveAtOnce();
+  void saveGivesUpOnAHeldLock();
 };
 
 namespace {
@@ -418,6 +420,30 @@ void TestFileStore::twoCopiesSaveAtOnce() {
   QVERIFY2(torn.isEmpty(), qPrintable(torn));
   QVERIFY(loads > 1);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), inPlace ? 2 : 1);
+}
+
+// Another program that keeps the file locked makes a save give up after its wait, with the
+// reason, and leave the file as it was; once the lock is gone the save goes through.
+void TestFileStore::saveGivesUpOnAHeldLock() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  const QByteArray before = "[Pivra100]\r\nRound=7\r\n";
+  Put(path, before);
+  const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(holder >= 0);
+  // A lock of another open file, as another process would hold it.
+  QVERIFY(::flock(holder, LOCK_EX) == 0);
+  std::string reason;
+  const auto save = [&] {
+    return ini::UpdateFile(
+        S(path), [](ini::IniFile* f) { f->Write("Pivra100", "Round", "8"); }, &reason);
+  };
+  QVERIFY(!save());
+  QCOMPARE(reason, std::string("locked by another program"));
+  QCOMPARE(Bytes(path), before);
+  ::close(holder);
+  QVERIFY(save());
+  QCOMPARE(Loaded(path).round, 8);
 }
 
 QTEST_GUILESS_MAIN(TestFileStore)
