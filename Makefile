@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make deps     install the Debian packages that run and test need (as root or through sudo)
 # make run      install what is missing, build, start the program
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
@@ -16,12 +18,12 @@ JOBS       ?= $(shell nproc)
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl \
-       at-spi2-core python3-pyatspi dbus $(PACKAGE_DEPS)
+       at-spi2-core python3-pyatspi dbus reuse $(PACKAGE_DEPS)
 # What building and checking the Debian package needs (`make test` builds and checks it too).
 PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho \
        debhelper dpkg-dev lintian appstream desktop-file-utils
 
-.PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check clean
+.PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check licence-check clean
 
 deps:
 	@tools/install-deps.sh $(DEPS)
@@ -55,7 +57,11 @@ format-check:
 fuzz:
 	tests/fuzz/run-fuzz.sh $(FUZZ_BUILD)
 
-test: deps format-check unit sanitize fuzz
+# Every file states its licence and copyright (REUSE: a header, or .reuse/dep5).
+licence-check:
+	reuse lint
+
+test: deps format-check licence-check unit sanitize fuzz
 
 bench: deps build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

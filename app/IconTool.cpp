@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: writes the program's icon as PNG files for the desktop's menus, drawn by the
 // same code as the window's icon so the two never drift apart.
 // Usage: pivra_icontool <folder> <size>...   writes <folder>/pivra-<size>.png for each size.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Pivra.
 #
 # For the current user (the default): component "program" is a self-contained folder holding

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window for the in-process benchmarks: created as the program creates it, with its
 // settings file in a private folder and message boxes and beeps answered at once so that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a settings file whose program section holds 200,000 foreign keys: names
 // chosen so that an index by an unkeyed hash (FNV-1a) puts them all into one run of slots,
 // against as many ordinary names. The keyed hash of the index keeps both alike.

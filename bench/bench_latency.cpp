@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input latency during a question display: a Return key queued for the focused answer button
 // at a random moment of the display (from another thread, as the window system delivers a
 // key while the program is busy) until the button's handler runs.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pacing of the question display: when each character really lands in the question field,
 // against the schedule, and the processor time the displays take, with the system clock and,
 // for comparison, with a clock that busy-polls its tick counter.

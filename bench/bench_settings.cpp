@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing with a big settings file: the time the window takes to be created (the
 // file is loaded in its creation handler) and to close (the whole file is saved, fsync
 // included), and the peak memory each adds, for files of 1, 10 and 100 MB made of lines of 10

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: from the start of a new process to the first paint of the window, and the peak
 // resident memory of that process, over repeated runs.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our thin control layer over Qt Widgets: the keyboard, focus, radio-button and track-bar
 // rules that the window relies on.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Modal message boxes and the system beep, each behind one replaceable hook so that tests
 // can read them without blocking.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Enter and the space bar act once per stroke, in every window of the program.
 #include <QAbstractNativeEventFilter>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A save on a full file system changes nothing: the file stays byte for byte as it was, and one
 # line on stderr says why. Both ways of saving: replacing the file (its folder is writable) and
 # rewriting it in place (the folder is root's, the file the user's, as in a shared install).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the settings file at a path as the program's close does, with "Round" set to the given
 // number and every other key as the file holds it. test_settings runs it in a child process
 // under another user's ids, which a test process itself cannot take.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pivra on the Linux desktop: the installed folder, the menu entry and icons, the names a
 // screen reader reads, and the window at a scale factor of 2 (set for this whole test
 // program in main, before the application object exists).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill on the real window: the paced display, the states of the buttons, early answers,
 // overtaken displays, rounds and the lines about a poem.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file on disk: encodings, hard links, attributes, size limit, key names chosen to
 // collide, and saves that are killed between their steps or run in two processes at once.
 #include <fcntl.h>

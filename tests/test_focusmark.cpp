@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The focus mark of the push button that Enter presses, measured on the window as it is drawn:
 // run at scale 1 and, as test_focusmark_scale2, at scale 2.
 #include <QApplication>

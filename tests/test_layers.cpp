@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders are the layers, and includes run one way: window -> platform -> core, and
 // window -> core. The build alone cannot keep widgets out of the core (Qt6::Core's include
 // path reaches every Qt module's headers), so the sources' own includes are read here.

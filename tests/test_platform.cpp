@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control layer: keys on push buttons, radio buttons, the track bar, the tick counter and
 // the code page 932 helpers.
 #include <QAbstractEventDispatcher>

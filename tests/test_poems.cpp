@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape and content of the poem table and the round captions.
 #include <QFile>
 #include <QRegularExpression>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 苦手を練習 in the real window: which poems it asks, how its rounds go, and that the drill's
 // progress, counters and saved keys come out of it as they went in.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random walk over the real window: thousands of keys and clicks, many of them arriving
 // between the characters of a paced display, settings changes, about boxes, closes and
 // reopenings, with the rules of the progress store checked after every step, the enabled buttons

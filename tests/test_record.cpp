@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 決まり字 worked out from the poem table, the 成績 record and its section of the settings file.
 #include <QDate>
 #include <QTest>

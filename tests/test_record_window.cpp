@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 成績 record in the real window: how early an answer was asked for, recording off, the
 // reset, and the 成績 window opened by its key and menus, read as a screen reader reads it.
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 成績 window: its grid, what each cell says, the keyboard, and recording off.
 #include <QAccessible>
 #include <QApplication>

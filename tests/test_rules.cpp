@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress rules and the mapping of the stored keys, on a bare drill state: no window.
 #include <QTest>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file, start-up and close, and the settings panel.
 #include <fcntl.h>
 #include <grp.h>

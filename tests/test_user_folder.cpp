@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file in the user's own folder, as a build for a system-wide install keeps it:
 // which folder the environment names, the folders made for it and their modes, and a save
 // that fails when there is no home to save into.

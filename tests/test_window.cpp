@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as laid out, its keyboard and focus rules, and its two views.
 #include <QApplication>
 #include <QLineEdit>

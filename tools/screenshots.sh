@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the window for the README, taken from the real program on a private Xvfb: the
 # drill view with a question, its answer, the meaning lines and the author line, and the
 # settings view, and the 成績 window of a learner part of the way through (by number, by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names and descriptions read by screen readers.
 //
 // Qt already reads a button, check box, radio button or label by its caption and takes a

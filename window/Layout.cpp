@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's controls: places, sizes, texts, hints, fonts, initial states and tab order.
 #include <QPalette>
 

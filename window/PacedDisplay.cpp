@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paced display: a verse shown one character per Interval, with a longer pause at each
 // phrase break, the window's events handled between the bytes.
 #include "core/drill/Progress.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 苦手を練習: the drill's round flow over the weak poems, on the drill's state borrowed for the
 // practice and given back whole at its end.
 #include "core/drill/Practice.h"

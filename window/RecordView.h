@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 成績 window: what the learner knows in each reading order, how early, what went wrong
 // last, and how the days went. Built from a plain model, so it neither reads the drill's state

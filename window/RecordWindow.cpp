@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 成績 window's place in the main window: its action (F2), the context menus, and opening it.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill's round flow: start, answer, correct, wrong, the draw and the end of a round.
 #include "core/drill/Progress.h"
 #include "core/poems/Karuta.h"

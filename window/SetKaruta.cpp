@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's method that fills the built-in tables.
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading, saving and writing the defaults of the settings file.
 #include "window/SettingsFile.h"
 

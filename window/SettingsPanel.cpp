@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings view: opening it, OK, the reset, the pace track bar and the range rule.
 #include "core/drill/Progress.h"
 #include "platform/Dialogs.h"

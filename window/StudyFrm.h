@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one window. All of the program's logic lives in its methods; they are
 // defined across window/, one subsystem per file, on the rules and data of core/.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two views, the reading-order texts, and the window's own handlers (about, quit).
 #include "platform/Dialogs.h"
 #include "window/StudyFrm.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill's whole state: progress in both reading orders, the counters and the settings.
 // A plain struct without widgets, owned by the window; the rules in core/drill/Progress.h work on it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 苦手を練習: a drill over the poems the record shows as weak. The practice borrows the drill's
 // state for its own flags and counters and gives the drill's values back at its end, so the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/drill/Progress.h"
 
 #include "core/system/Random.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress rules: ranges, counts, the draw and the updates of the status tables, as
 // functions of the drill state. No widgets.

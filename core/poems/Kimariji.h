@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 決まり字: how many leading kana of a verse tell it from every other verse of the same kind,
 // worked out from the poem table at start rather than typed in. No widgets: the interface is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one hundred poems in canonical order, kept as UTF-8 text for the people who maintain
 // them; they are converted to code page 932 when the table is filled.
 // Columns: upper verse, lower verse, poet, paraphrase line 1, paraphrase line 2, source, mark

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixed-capacity byte string that carries its own length, as the poem records store their
 // Shift-JIS texts. It can never hold more than its capacity: an oversized assignment is

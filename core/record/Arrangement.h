@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The poems arranged by 決まり字, as a learner studies them: by length, and within a length in
 // the order of the kana table. No widgets: standard C++ over the 決まり字 table.

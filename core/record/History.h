@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 成績 history: per local day and reading order, how many judgements, how many correct
 // and how many correct at exactly the 決まり字. Kept in a section of its own, one key a day.

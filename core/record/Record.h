@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 成績 record: for every poem and each reading order, how often it was judged, how often
 // correct, and how early the user knew it (kana of the question verse on screen when the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file on disk: read under a shared lock, and saved under an exclusive one so
 // that two copies of the program never interleave their saves (the later one wins whole).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our reader and writer of the INI-style settings file. A file is held as its bytes, exactly as
 // they stand, plus the changes made to it, so that everything the program does not own survives

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's keys in the settings file, read and written as one checked state, and its
 // mapping to the drill state. Pure: no window, no Qt, so it can be fuzzed on its own.

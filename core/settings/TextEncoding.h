@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The encodings a settings file may come in, told by its byte order mark as the system's
 // profile functions tell them: none (bytes in the ANSI code page), UTF-8 with a mark, and

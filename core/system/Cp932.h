@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 932 (Shift-JIS) helpers: the poem table and the settings file are byte strings
 // in this code page, while the widgets show Unicode text.

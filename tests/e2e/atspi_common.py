@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the AT-SPI scenarios share: finding the program and its controls on the bus, reading
 them, and pressing them the way a screen reader does."""
 import sys

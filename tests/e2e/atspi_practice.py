@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """苦手を練習 driven as a screen reader user drives it, over the real AT-SPI bus.
 
 Run by scenario_practice.sh with the window id of the program's main window and a file to

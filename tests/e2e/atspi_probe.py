@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A screen reader's requests to Pivra over the real AT-SPI bus, during a paced display.
 
 Run by scenario_screen_reader.sh with the program started at Interval 1000. Proves by order:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Does what a window manager does when the user clicks a window's close button: it sends the
 // window a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. Only a window that lists
 // WM_DELETE_WINDOW in its WM_PROTOCOLS property is asked this way (a window manager would kill

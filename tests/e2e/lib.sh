@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end scenarios (sourced). Each scenario gets a private folder holding a
 # copy of the program (so its Pivra100.ini lands there), a private Xvfb on a free display, and
 # the program started there; everything is ended on every way out.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The display goes away under the program while a verse is being shown, as when the desktop
 # session ends without asking it to close: the program ends and has saved the whole settings
 # file as things stood.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First start without a settings file: Enter starts the drill, Enter after the complete question
 # shows the answer, Enter marks it wrong; the close button ends the program, which writes the
 # whole settings file with the defaults and the started round, also with the settings open.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Enter held down under the X server's own auto-repeat (xset r rate 250 30) presses one button
 # per stroke: on 下の句 it shows the answer and judges nothing; on はずれ it judges one poem; on
 # the last judgement of the round the end-of-round box stays open for as long as the key is

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started where there is no display to open, the program says so in one line on stderr and
 # exits with status 1: no window, no settings file, no abort.
 source "$(dirname "$0")/lib.sh"

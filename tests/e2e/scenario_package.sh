@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a machine's administrator and its users meet it: built once from this
 # source, lintian clean, installed with apt, its menu entry and AppStream metainfo valid as
 # installed. The installed `pivra`, run as an ordinary user (nobody) with a home of its own and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program with a settings file it may not write, and with a writable one in a folder
 # it may not write. Run as root, the program runs as nobody (root may write anything).
 #  - write-protected file, window closed: the error box names the file, one line on stderr

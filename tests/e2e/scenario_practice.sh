@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 苦手を練習 through the accessibility interface: F2 opens the 成績 window, the button found
 # by its name is pressed, and the practice is answered with Enter and Tab (atspi_practice.py).
 # The drill's keys come out of it unchanged; the record has both poems judged once more.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program takes no command-line arguments, and Qt's own options on its command line change
 # nothing: started with -reverse, or with -style, -qwindowtitle and -qwindowgeometry, the window
 # has its own title and size and looks exactly as when started plainly.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The signals that end a program from outside (SIGTERM from a shutdown or kill, SIGHUP from a
 # closed terminal, SIGINT from Ctrl+C), sent while a verse is being shown at the slowest pace
 # and while a message box waits: the program ends promptly with status 0 and has saved the whole

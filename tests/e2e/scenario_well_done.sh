@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One poem left in a single range, at a fast pace: start, answer, a click on 正解 ends the round
 # with the well-done message; the close button saves it as answered. Started again on the same
 # file, Enter on 開始 announces the restart from the beginning.

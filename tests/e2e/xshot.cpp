@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end-to-end scenarios' eyes: looks at another program's window on the X server named by
 // DISPLAY (run with QT_QPA_PLATFORM=xcb) and never touches it.
 //

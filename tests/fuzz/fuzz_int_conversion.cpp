@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the integer conversion every number of the settings file goes through, against a small
 // reference written differently: the text is checked as a whole first, then its digits are
 // compared as strings against the limits instead of being accumulated.

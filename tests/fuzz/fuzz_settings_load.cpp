@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes loading and saving the settings file. Whatever bytes lie in Pivra100.ini (hand edits,
 // another program's sections, a torn or binary file), loading must give a checked state, and
 // saving must write exactly that state back while keeping every line the program does not own.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pivra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzers with clang into <build-dir>, replays every past finding kept in
 # tests/fuzz/regressions/<fuzzer>/, then fuzzes each for a fixed time on a copy of its seed corpus.
 # Exits non-zero on any crash, hang, leak or sanitizer report.

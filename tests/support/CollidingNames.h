@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key names that defeat an index by an unkeyed hash; shared by the settings file's test (which
 // counts the index's probes) and its benchmark (which times loading and saving them).

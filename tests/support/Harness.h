@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test support: a clock that moves only when a display waits, recorded message boxes and
 // beeps, a private folder for the settings file, and keys sent the way a user sends them.

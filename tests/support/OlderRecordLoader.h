@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pivra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 成績 section's loader and saver as the versions of this program before the history have them, frozen here
 // word for word in what they do (key names, the strict check of a value, what a save removes),
