@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/HeldKeys.h"
+
 namespace platform {
 
 namespace {
@@ -70,12 +72,12 @@ void TButton::keyPressEvent(QKeyEvent* e) {
   if (IsEnterKey(e)) {
     e->accept();
     if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-      lastPress_ = e->timestamp();
+      lastPress_ = HeldKeys::PressTime(e);
       click();
     }
     return;
   }
-  if (e->key() == Qt::Key_Space) lastPress_ = e->timestamp();
+  if (e->key() == Qt::Key_Space) lastPress_ = HeldKeys::PressTime(e);
   if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;

@@ -31,6 +31,7 @@ class TestPlatform : public QObject {
   void enterOnOtherControlsPressesNothing();
   void heldKeyPressesOnce_data();
   void heldKeyPressesOnce();
+  void pressTimeComesFromTheXServer();
   void heldEnterLeavesAMessageBoxOpen_data();
   void heldEnterLeavesAMessageBoxOpen();
   void radioButtonsExcludeAndFollowTabStop();
@@ -114,38 +115,58 @@ void TestPlatform::enterOnOtherControlsPressesNothing() {
 namespace {
 // One thing that happens to the keyboard, as the window system reports it to the window.
 struct Stroke {
-  // UpBehindBox: a release that only the window system saw (the toolkit drops a key that
-  // reaches a window behind a modal box).
-  enum Kind { Down, Up, UpBehindBox, Elsewhere, FocusButton } kind;
+  // Copies: the toolkit's events held by a screen reader's bridge arrive now, stamped 0.
+  enum Kind { Down, Up, Elsewhere, FocusButton, Copies } kind;
   int key = Qt::Key_Return;
   ulong time = 0;
   bool markedRepeat = false;
+  // How the key reaches the program:
+  // - Toolkit: the toolkit's event alone, with its time stamp (no X server);
+  // - X: the X server's event, then the toolkit's with the same stamp unless the program
+  //   dropped the X event;
+  // - XOnly: the X server's event only (the toolkit drops a key that reaches a window behind
+  //   a modal box);
+  // - Reposted: the toolkit's event stamped 0 and no X event (a bridge's copy);
+  // - XLater: the X server's event now, the toolkit's copy (stamped 0) at the next Copies.
+  enum Via { Toolkit, X, XOnly, Reposted, XLater } via = Toolkit;
 };
 Stroke Dn(int key, ulong t, bool marked = false) { return {Stroke::Down, key, t, marked}; }
 Stroke Up(int key, ulong t, bool marked = false) { return {Stroke::Up, key, t, marked}; }
+Stroke Via(Stroke s, Stroke::Via via) {
+  s.via = via;
+  return s;
+}
+// Every key stroke of the list delivered the same way.
+std::vector<Stroke> All(Stroke::Via via, std::vector<Stroke> strokes) {
+  for (Stroke& s : strokes)
+    if (s.kind == Stroke::Down || s.kind == Stroke::Up) s.via = via;
+  return strokes;
+}
 
 // The keycodes of an X11 server with a PC keyboard.
 quint32 X11Keycode(int key) { return key == Qt::Key_Return ? 36 : key == Qt::Key_Enter ? 104 : 65; }
 
-// The release as X11 sends it (a key event over the wire: type 3, keycode, time), seen by the
-// application's native event filters only.
-void SendUpBehindBox(const Stroke& s) {
-  unsigned char wire[32] = {3, static_cast<unsigned char>(X11Keycode(s.key))};
+// The key as X11 sends it (a key event over the wire: type 2 or 3, keycode, time), seen by the
+// application's native event filters only. True when a filter dropped it.
+bool SendX(const Stroke& s) {
+  unsigned char wire[32] = {static_cast<unsigned char>(s.kind == Stroke::Down ? 2 : 3),
+                            static_cast<unsigned char>(X11Keycode(s.key))};
   const quint32 time = static_cast<quint32>(s.time);
   std::memcpy(wire + 4, &time, sizeof time);
   qintptr result = 0;
-  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", wire, &result);
+  return QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", wire, &result);
 }
 
 // Delivers a key the way the window system does: to the window, which hands it to its focus.
-void SendToWindow(QWidget* window, const Stroke& s) {
+void SendToWindow(QWidget* window, const Stroke& s, ulong time) {
   const bool keypad = s.key == Qt::Key_Enter;
   QKeyEvent e(s.kind == Stroke::Down ? QEvent::KeyPress : QEvent::KeyRelease, s.key,
               keypad ? Qt::KeypadModifier : Qt::NoModifier, X11Keycode(s.key), 0, 0,
               s.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), s.markedRepeat);
-  e.setTimestamp(s.time);
+  e.setTimestamp(time);
   QApplication::sendEvent(window->windowHandle(), &e);
 }
+void SendToWindow(QWidget* window, const Stroke& s) { SendToWindow(window, s, s.time); }
 
 // Another application takes the keyboard.
 void LoseKeyboard() {
@@ -154,11 +175,33 @@ void LoseKeyboard() {
   QEvent d(QEvent::ApplicationDeactivate);
   QApplication::sendEvent(qApp, &d);
 }
+
+// Delivers the strokes to the window; the bridge's copies wait in `held` until a Copies stroke.
+void Deliver(QWidget* window, const Stroke& s, std::vector<Stroke>& held) {
+  switch (s.via) {
+    case Stroke::Toolkit:
+      SendToWindow(window, s);
+      break;
+    case Stroke::X:
+      if (!SendX(s)) SendToWindow(window, s);
+      break;
+    case Stroke::XOnly:
+      SendX(s);
+      break;
+    case Stroke::Reposted:
+      SendToWindow(window, s, 0);
+      break;
+    case Stroke::XLater:
+      if (!SendX(s)) held.push_back(s);
+      break;
+  }
+}
 }  // namespace
 Q_DECLARE_METATYPE(std::vector<Stroke>)
 
 void TestPlatform::heldKeyPressesOnce_data() {
   const int R = Qt::Key_Return, E = Qt::Key_Enter, S = Qt::Key_Space;
+  const Stroke copies{Stroke::Copies};
   QTest::addColumn<std::vector<Stroke>>("strokes");
   QTest::addColumn<bool>("onButton");  // the first press finds the focus on the button
   QTest::addColumn<int>("clicks");
@@ -169,29 +212,61 @@ void TestPlatform::heldKeyPressesOnce_data() {
   QTest::newRow("Enter held, marked pairs")
       << std::vector{Dn(R, 10), Up(R, 260, true), Dn(R, 260, true), Up(R, 293, true), Dn(R, 293, true), Up(R, 300)}
       << true << 1;
-  // Pairs it did not recognise: the release and the next press carry the same time.
+  // Pairs it did not recognise: the X server stamps the release and the next press alike.
   QTest::newRow("Enter held, unmarked pairs")
-      << std::vector{Dn(R, 10), Up(R, 260), Dn(R, 260), Up(R, 293), Dn(R, 293), Up(R, 300)} << true << 1;
+      << All(Stroke::X, {Dn(R, 10), Up(R, 260), Dn(R, 260), Up(R, 293), Dn(R, 293), Up(R, 300)}) << true << 1;
   QTest::newRow("keypad Enter held") << std::vector{Dn(E, 10), Dn(E, 260), Dn(E, 293), Up(E, 300)} << true << 1;
+  QTest::newRow("keypad Enter held, X server")
+      << All(Stroke::X, {Dn(E, 10), Dn(E, 260), Dn(E, 293), Up(E, 300)}) << true << 1;
   // The button clicks on the release of the space bar, once.
   QTest::newRow("space held, repeats as presses")
       << std::vector{Dn(S, 10), Dn(S, 260), Dn(S, 293), Up(S, 300)} << true << 1;
   QTest::newRow("space held, marked pairs")
       << std::vector{Dn(S, 10), Up(S, 260, true), Dn(S, 260, true), Up(S, 300)} << true << 1;
   QTest::newRow("space held, unmarked pairs")
-      << std::vector{Dn(S, 10), Up(S, 260), Dn(S, 260), Up(S, 293), Dn(S, 293), Up(S, 300)} << true << 1;
+      << All(Stroke::X, {Dn(S, 10), Up(S, 260), Dn(S, 260), Up(S, 293), Dn(S, 293), Up(S, 300)}) << true << 1;
   QTest::newRow("two strokes of Enter") << std::vector{Dn(R, 10), Up(R, 50), Dn(R, 100), Up(R, 140)} << true << 2;
+  QTest::newRow("two strokes of Enter, X server")
+      << All(Stroke::X, {Dn(R, 10), Up(R, 50), Dn(R, 100), Up(R, 140)}) << true << 2;
   QTest::newRow("Return and keypad Enter are two keys")
       << std::vector{Dn(R, 10), Dn(E, 20), Dn(R, 260), Dn(E, 270), Up(R, 300), Up(E, 310)} << true << 2;
   // The first press went to a field and pressed nothing; the focus then moves to the button
   // while the key is still held.
   QTest::newRow("held Enter that pressed nothing")
       << std::vector{Dn(R, 10), Stroke{Stroke::FocusButton}, Dn(R, 260), Dn(R, 293), Up(R, 300)} << false << 0;
+  QTest::newRow("held Enter that pressed nothing, X server")
+      << All(Stroke::X, {Dn(R, 10), Stroke{Stroke::FocusButton}, Dn(R, 260), Dn(R, 293), Up(R, 300)}) << false << 0;
   // The release went to another application: the next stroke here is a new one.
   QTest::newRow("release dropped by the toolkit")
-      << std::vector{Dn(R, 10), Stroke{Stroke::UpBehindBox, R, 50}, Dn(R, 900), Up(R, 950)} << true << 2;
+      << std::vector{Dn(R, 10), Via(Up(R, 50), Stroke::XOnly), Dn(R, 900), Up(R, 950)} << true << 2;
+  // Enter on a button that opens a box: the X server's release is read before the toolkit
+  // delivers the press, and the toolkit then drops the release behind the box.
+  QTest::newRow("release read before the press, dropped behind a box")
+      << std::vector{Via(Dn(R, 10), Stroke::XLater), Via(Up(R, 50), Stroke::XOnly), copies, Via(Dn(R, 900), Stroke::X),
+                     Via(Up(R, 950), Stroke::X)}
+      << true << 2;
   QTest::newRow("keyboard lost while held")
       << std::vector{Dn(R, 10), Dn(R, 260), Stroke{Stroke::Elsewhere}, Dn(R, 2000), Up(R, 2040)} << true << 2;
+  // A screen reader's bridge holds every key and posts a copy stamped 0, with no X event
+  // (other window systems) or after the X server's events (X11).
+  QTest::newRow("re-posted: two strokes of Enter")
+      << All(Stroke::Reposted, {Dn(R, 10), Up(R, 50), Dn(R, 100), Up(R, 140)}) << true << 2;
+  QTest::newRow("re-posted: three strokes of space")
+      << All(Stroke::Reposted, {Dn(S, 10), Up(S, 50), Dn(S, 100), Up(S, 140), Dn(S, 200), Up(S, 240)}) << true << 3;
+  QTest::newRow("re-posted: Enter held, repeats as presses")
+      << All(Stroke::Reposted, {Dn(R, 10), Dn(R, 260), Dn(R, 293), Up(R, 300)}) << true << 1;
+  QTest::newRow("re-posted: Enter held, marked pairs")
+      << All(Stroke::Reposted, {Dn(R, 10), Up(R, 260, true), Dn(R, 260, true), Up(R, 300)}) << true << 1;
+  QTest::newRow("re-posted late: two strokes of Enter")
+      << All(Stroke::XLater, {Dn(R, 10), Up(R, 50), Dn(R, 100), Up(R, 140), copies}) << true << 2;
+  QTest::newRow("re-posted late: Enter held, unmarked pairs")
+      << All(Stroke::XLater, {Dn(R, 10), Up(R, 260), Dn(R, 260), Up(R, 293), Dn(R, 293), Up(R, 300), copies}) << true
+      << 1;
+  QTest::newRow("re-posted late: Enter held, then a new stroke")
+      << All(Stroke::XLater, {Dn(R, 10), Dn(R, 260), Dn(R, 293), Up(R, 300), Dn(R, 400), Up(R, 450), copies}) << true
+      << 2;
+  QTest::newRow("re-posted late: space held, then a new stroke")
+      << All(Stroke::XLater, {Dn(S, 10), Dn(S, 260), Up(S, 300), Dn(S, 400), Up(S, 450), copies}) << true << 2;
 }
 
 // Keys delivered to the window as the window system delivers them, repeats included.
@@ -200,6 +275,7 @@ void TestPlatform::heldKeyPressesOnce() {
   QFETCH(bool, onButton);
   QFETCH(int, clicks);
   HeldKeys::Install();
+  LoseKeyboard();  // nothing held from the row before
   QWidget window;
   auto* button = new TButton(QStringLiteral("b"), &window);
   auto* edit = new TEdit(&window);
@@ -208,22 +284,48 @@ void TestPlatform::heldKeyPressesOnce() {
   QVERIFY(QTest::qWaitForWindowActive(&window));
   (onButton ? static_cast<QWidget*>(button) : edit)->setFocus();
   QSignalSpy clicked(button, &QPushButton::clicked);
+  std::vector<Stroke> held;
   for (const Stroke& s : strokes) {
-    if (s.kind == Stroke::Elsewhere)
+    if (s.kind == Stroke::Elsewhere) {
       LoseKeyboard();
-    else if (s.kind == Stroke::FocusButton)
+    } else if (s.kind == Stroke::FocusButton) {
       button->setFocus();
-    else if (s.kind == Stroke::UpBehindBox)
-      SendUpBehindBox(s);
-    else
-      SendToWindow(&window, s);
+    } else if (s.kind == Stroke::Copies) {
+      for (const Stroke& c : held) SendToWindow(&window, c, 0);
+      held.clear();
+    } else {
+      Deliver(&window, s, held);
+    }
   }
   QCOMPARE(clicked.count(), clicks);
+}
+
+// The press time a button keeps for the record: the event's own stamp, or for a bridge's copy
+// stamped 0 the X server's time of the stroke's first press.
+void TestPlatform::pressTimeComesFromTheXServer() {
+  HeldKeys::Install();
+  LoseKeyboard();
+  QWidget window;
+  auto* button = new TButton(QStringLiteral("b"), &window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  std::vector<Stroke> held;
+  Deliver(&window, Via(Dn(Qt::Key_Return, 5000), Stroke::XLater), held);
+  Deliver(&window, Via(Dn(Qt::Key_Return, 5250), Stroke::XLater), held);  // a repeat
+  QCOMPARE(held.size(), size_t(1));
+  SendToWindow(&window, held[0], 0);
+  QCOMPARE(button->LastPressTime(), 5000ul);
+  Deliver(&window, Via(Up(Qt::Key_Return, 5300), Stroke::X), held);
+  SendToWindow(&window, Dn(Qt::Key_Return, 7000));
+  QCOMPARE(button->LastPressTime(), 7000ul);
+  SendToWindow(&window, Up(Qt::Key_Return, 7040));
 }
 
 void TestPlatform::heldEnterLeavesAMessageBoxOpen_data() {
   QTest::addColumn<bool>("pairs");
   QTest::newRow("repeats as presses") << false;
+  // As the X server sends them: the release and the next press stamped alike.
   QTest::newRow("repeats as unmarked pairs") << true;
 }
 
@@ -232,6 +334,7 @@ void TestPlatform::heldEnterLeavesAMessageBoxOpen_data() {
 void TestPlatform::heldEnterLeavesAMessageBoxOpen() {
   QFETCH(bool, pairs);
   HeldKeys::Install();
+  LoseKeyboard();  // nothing held from the test before
   QWidget window;
   auto* button = new TButton(QStringLiteral("b"), &window);
   window.show();
@@ -245,9 +348,10 @@ void TestPlatform::heldEnterLeavesAMessageBoxOpen() {
   SendToWindow(&window, Dn(Qt::Key_Return, 10));
   QVERIFY(box.isVisible());
   QVERIFY(QTest::qWaitForWindowActive(&box));
+  std::vector<Stroke> held;
   for (ulong t = 260; t < 600; t += 33) {
-    if (pairs) SendToWindow(&box, Up(Qt::Key_Return, t));
-    SendToWindow(&box, Dn(Qt::Key_Return, t));
+    if (pairs) Deliver(&box, Via(Up(Qt::Key_Return, t), Stroke::X), held);
+    Deliver(&box, Via(Dn(Qt::Key_Return, t), pairs ? Stroke::X : Stroke::Toolkit), held);
   }
   SendToWindow(&box, Up(Qt::Key_Return, 620));
   QVERIFY(box.isVisible());
