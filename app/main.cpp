@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
   if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) NoDisplay();
   qInstallMessageHandler(StartupMessages);
+  // Without a session bus, the toolkit's accessibility bridge asks libdbus for one, and libdbus
+  // starts a bus of its own (dbus-launch --autolaunch) that outlives the program. A screen
+  // reader needs the desktop's session bus anyway; without one there is none to talk to.
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
   // The program takes no command-line arguments, and passes none on: Qt would otherwise honour
   // its own options there (-reverse, -style, -qwindowtitle, -qwindowgeometry ...). Settings

@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 
 #include "platform/Controls.h"
@@ -82,9 +83,12 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (auto* b = qobject_cast<TButton*>(w)) return new ButtonAccessible(b, QAccessible::PushButton);
   if (qobject_cast<TPanel*>(w)) return new QAccessibleWidget(w, QAccessible::Pane);
   if (qobject_cast<TGroupFrame*>(w)) return new QAccessibleWidget(w, QAccessible::Grouping);
+  if (w->property(kNoticeProperty).toBool()) return new QAccessibleWidget(w, QAccessible::Notification);
   // The program's own window, a plain widget of its own class (the toolkit reads it as a
   // client area, not a window).
-  if (w->isWindow() && !qobject_cast<QDialog*>(w) && w->metaObject()->superClass() == &QWidget::staticMetaObject)
+  // Menus keep the toolkit's own interface, which lists their items.
+  if (w->isWindow() && !qobject_cast<QDialog*>(w) && !qobject_cast<QMenu*>(w) &&
+      w->metaObject()->superClass() == &QWidget::staticMetaObject)
     return new QAccessibleWidget(w, QAccessible::Window);
   return nullptr;
 }

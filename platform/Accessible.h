@@ -7,6 +7,9 @@ class QAccessibleInterface;
 
 namespace platform {
 
+// The dynamic property that marks a widget as a notification (ScreenReader.h, Announce).
+inline constexpr char kNoticeProperty[] = "pivraNotice";
+
 // Installs the accessible interfaces of our controls (once; later calls do nothing):
 // - push buttons, check boxes and radio buttons read by their caption, with their checked
 //   state; the radio buttons as radio buttons, although they do not exclude each other on

@@ -263,10 +263,12 @@ void TEdit::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = createStandardContextMenu();
   if (extra_) {
     menu->addSeparator();
-    menu->addAction(extra_);
+    extra_(menu);
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(e->globalPos());
+  // From the keyboard (the Menu key, Shift+F10) the menu opens on the field.
+  const QPoint at = e->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : e->globalPos();
+  menu->popup(at);
 }
 
 // ---- TPanel

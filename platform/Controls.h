@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <functional>
+
+class QMenu;
 
 namespace platform {
 
@@ -121,14 +124,14 @@ class TEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit TEdit(QWidget* parent);
-  // An action of the window's own, added below the field's standard menu (Copy, Select All).
-  void AddMenuAction(QAction* action) { extra_ = action; }
+  // Entries of the window's own, added below the field's standard menu (Copy, Select All).
+  void SetMenuExtension(std::function<void(QMenu*)> fill) { extra_ = std::move(fill); }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
-  QAction* extra_ = nullptr;
+  std::function<void(QMenu*)> extra_;
 };
 
 // Panel with a lowered outer bevel and no caption.

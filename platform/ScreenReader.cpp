@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -226,7 +227,70 @@ class Gate : public QObject, public WaitCompanion, public QAccessible::Activatio
 
 QPointer<Gate> g_gate;
 
+const char kAnnouncements[] = "pivraAnnouncements";
+const char kQuietText[] = "pivraQuietText";
+constexpr int kKeptAnnouncements = 64;
+constexpr int kKeptNotices = 16;
+
+// Passes every accessibility event on to the screen reader's bridge, except the text changes of
+// quiet controls.
+void FilterUpdates(QAccessibleEvent* e) {
+  if (QObject* o = e->object(); o && o->property(kQuietText).toBool()) {
+    switch (e->type()) {
+      case QAccessible::TextInserted:
+      case QAccessible::TextRemoved:
+      case QAccessible::TextUpdated:
+      case QAccessible::TextCaretMoved:
+      case QAccessible::TextSelectionChanged:
+      case QAccessible::ValueChanged:
+        return;
+      default:
+        break;
+    }
+  }
+  // The toolkit hands an event to the bridge only while no handler is installed.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(e);
+  QAccessible::installUpdateHandler(FilterUpdates);
+}
+
 }  // namespace
+
+void Announce(QWidget* window, const QString& text) {
+  if (!window || text.isEmpty()) return;
+  QStringList said = window->property(kAnnouncements).toStringList();
+  said << text;
+  while (said.size() > kKeptAnnouncements) said.removeFirst();
+  window->setProperty(kAnnouncements, said);
+  if (!QAccessible::isActive() || !window->isVisible()) return;
+  // The oldest notices go; a screen reader has read them long ago.
+  QList<QWidget*> notices;
+  for (QObject* o : window->children())
+    if (o->property(kNoticeProperty).toBool()) notices << static_cast<QWidget*>(o);
+  while (notices.size() >= kKeptNotices) delete notices.takeFirst();
+  auto* notice = new QWidget(window);
+  notice->setObjectName(QStringLiteral("Notice"));
+  notice->setProperty(kNoticeProperty, true);
+  notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+  notice->setFocusPolicy(Qt::NoFocus);
+  notice->setGeometry(0, 0, 1, 1);  // paints nothing
+  notice->setAccessibleName(text);
+  notice->lower();
+  notice->show();  // appearing is what is read
+}
+
+QStringList Announcements(QWidget* window) {
+  return window ? window->property(kAnnouncements).toStringList() : QStringList();
+}
+
+void SetQuietText(QWidget* w) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    QAccessible::installUpdateHandler(FilterUpdates);
+  }
+  w->setProperty(kQuietText, true);
+}
 
 void InstallScreenReaderGate() {
   if (g_gate || !QCoreApplication::instance()) return;

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A screen reader's requests while a paced display waits between two characters.
+// A screen reader's requests while a paced display waits between two characters, and what the
+// program tells a screen reader of its own accord.
+#include <QStringList>
+
 namespace platform {
 
 // Puts a gate in front of the toolkit's AT-SPI bridge once a screen reader listens (later calls
@@ -17,5 +20,23 @@ void InstallScreenReaderGate();
 
 // Passes on the requests held during a wait: called where a display handles waiting events.
 void PassHeldScreenReaderRequests();
+
+}  // namespace platform
+
+class QWidget;
+
+namespace platform {
+
+// Says `text` to screen readers without moving the focus: a notification appears in `window`
+// and reads `text` (screen readers present a notification when it appears, whatever holds the
+// focus). Each call is a notification of its own, so one that a screen reader reads late is
+// not overtaken by a later text.
+void Announce(QWidget* window, const QString& text);
+// What was announced in `window`, oldest first (the last few dozen).
+QStringList Announcements(QWidget* window);
+
+// The control's text changes are not reported to screen readers one by one: its text, shown a
+// character at a time, would be spoken over and over as it grows. Its text is read as ever.
+void SetQuietText(QWidget* w);
 
 }  // namespace platform

@@ -454,13 +454,15 @@ void TestDesktop::fieldAndPanelNames() {
     caption.remove(' ');
     QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), caption);
   }
-  // The captions beside the counters and the speed controls label them.
+  // The captions beside the counters and the speed track bar label them.
   const std::pair<QLabel*, QWidget*> labelled[] = {
-      {f->Label2, f->EdtCOUNT}, {f->Label3, f->EdtSUC}, {f->Label4, f->TrackBar1}, {f->Label1, f->EdtINTERVAL}};
+      {f->Label2, f->EdtCOUNT}, {f->Label3, f->EdtSUC}, {f->Label4, f->TrackBar1}};
   for (const auto& [label, field] : labelled) {
     const auto rel = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
     QVERIFY2(!rel.isEmpty() && rel.first().first->object() == label, qPrintable(label->text()));
   }
+  // The unit beside the pace field does not: a screen reader would read the field as ミリ秒.
+  QVERIFY(QAccessible::queryAccessibleInterface(f->EdtINTERVAL)->relations(QAccessible::Label).isEmpty());
 }
 
 // A control's description is its hint, also after the reading order changes the hints; every

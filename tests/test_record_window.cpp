@@ -280,11 +280,16 @@ void TestRecordWindow::contextMenus() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY2(menu, qPrintable(w->objectName()));
     QVERIFY(menu->actions().contains(action));
-    // The fields keep their own entries (Copy, Select All) above it.
+    // The window's entries; the fields keep their own (Copy, Select All) above them.
+    QStringList texts;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) texts << a->text();
+    const QStringList window{"設定", "成績…", "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"};
     if (w == f->EdtKAMI)
-      QVERIFY(menu->actions().size() > 2);
+      QVERIFY2(texts.size() > window.size() + 1 && texts.mid(texts.size() - window.size()) == window,
+               qPrintable(texts.join('|')));
     else
-      QCOMPARE(menu->actions().size(), 1);
+      QCOMPARE(texts, window);
     menu->close();
   }
 }

@@ -11,6 +11,7 @@
 // The two verse fields are named by their role, not by the verse: in the reverse reading
 // order the question field shows the lower verse, so "上の句"/"下の句" would be wrong half the
 // time. The answer button's caption says which verse the answer is.
+#include "platform/ScreenReader.h"
 #include "window/StudyFrm.h"
 
 void TStudyFrm::SetAccessibleTexts() {
@@ -46,5 +47,10 @@ void TStudyFrm::SetAccessibleTexts() {
   Label2->setBuddy(EdtCOUNT);
   Label3->setBuddy(EdtSUC);
   Label4->setBuddy(TrackBar1);
-  Label1->setBuddy(EdtINTERVAL);
+  // Label1 is the unit (ミリ秒): the field is read by its own name, which says the unit.
+
+  // The verses grow a character at a time: a screen reader hears each phrase once it is
+  // complete (window/PacedDisplay.cpp), not every character.
+  platform::SetQuietText(EdtKAMI);
+  platform::SetQuietText(EdtSHIMO);
 }

@@ -7,6 +7,7 @@
 #include "core/system/Clock.h"
 #include "core/system/Cp932.h"
 #include "platform/Events.h"
+#include "platform/ScreenReader.h"
 #include "window/StudyFrm.h"
 
 using platform::ByteKind;
@@ -37,16 +38,25 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
     questionPump_ = last;
     questionRunning_ = true;
   }
+  // A screen reader hears the question a phrase at a time, each once it is complete on screen,
+  // until the answer is asked for: from then on the answer is not to be cut off.
+  QString phrase;
+  auto speakPhrase = [&] {
+    if (question && EdtSHIMO->text().isEmpty() && !phrase.isEmpty()) platform::Announce(this, phrase);
+    phrase.clear();
+  };
   for (int p = 0; p < n; ++p) {
     platform::WaitPast(last, State.Interval);
     switch (platform::ByteTypeAt(verse.Data(), n, p)) {
       case ByteKind::Lead:
-        field->setText(field->text() + platform::FromCp932(verse.Data() + p, 2));
+        phrase += platform::FromCp932(verse.Data() + p, 2);
+        field->setText(field->text() + phrase.back());
         last = clock.Tick();
         if (question) questionKanaAt_.push_back(last);
         break;
       case ByteKind::Single:
         field->setText(field->text() + QLatin1Char(' '));
+        speakPhrase();
         last = clock.Tick() + 3u * static_cast<uint32_t>(State.Interval);
         break;
       case ByteKind::Trail:
@@ -62,6 +72,8 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
     if (question) questionPump_ = clock.Tick();
   }
   if (question) questionRunning_ = false;
+  // The last phrase is spoken once the end steps have set the buttons and the focus.
+  lastPhrase_ = question ? phrase : QString();
   return true;
 }
 
@@ -69,13 +81,18 @@ void TStudyFrm::DispKAMI() {
   if (!PacedWalk(EdtKAMI, true, cardEpoch_)) return;
   BtnSUC->setEnabled(true);
   BtnFAIL->setEnabled(true);
-  if (BtnSUC->isVisible()) BtnSUC->setFocus();
-  if (EdtSHIMO->text().isEmpty()) {
-    BtnANSWER->setEnabled(true);
-    if (BtnANSWER->isVisible()) BtnANSWER->setFocus();
-  }
+  // The focus goes to 正解, or on to 下の句 while the answer has not been shown. Set once, at the
+  // button where it ends: no input can come between the two, and a screen reader would
+  // announce both.
+  const bool answered = !EdtSHIMO->text().isEmpty();
+  if (!answered) BtnANSWER->setEnabled(true);
+  if (!answered && BtnANSWER->isVisible())
+    BtnANSWER->setFocus();
+  else if (BtnSUC->isVisible())
+    BtnSUC->setFocus();
   BtnQUIT->setEnabled(true);
   BtnSET->setEnabled(true);
+  if (!answered) platform::Announce(this, lastPhrase_);
 }
 
 bool TStudyFrm::DispSHIMO() {
@@ -102,4 +119,14 @@ bool TStudyFrm::DispSHIMO() {
   BtnSUC->setEnabled(true);
   BtnFAIL->setEnabled(true);
   return true;
+}
+
+QString TStudyFrm::AnswerSpeech() const {
+  // The verse and the lines about the poem, as shown, then where the focus now is.
+  QStringList parts{EdtSHIMO->text()};
+  if (State.DispSakusha == 1 && !LblYOMIBITO->text().isEmpty()) parts << LblYOMIBITO->text();
+  if (State.DispImi == 1 && !LblImi->text().isEmpty()) parts << LblImi->text() + Lblimi2->text();
+  if (auto* b = qobject_cast<platform::TButton*>(focusWidget()); b && b->isEnabled())
+    parts << (b->accessibleName().isEmpty() ? b->text() : b->accessibleName());
+  return parts.join(QStringLiteral("。"));
 }

@@ -17,17 +17,9 @@ void TStudyFrm::CreateRecordAction() {
   actRecord_->setShortcutContext(Qt::WindowShortcut);
   addAction(actRecord_);
   connect(actRecord_, &QAction::triggered, this, [this] { ShowRecord(); });
-  // The fields keep their own menu (Copy, Select All), with the entry below it.
-  for (platform::TEdit* e : {EdtKAMI, EdtSHIMO, EdtCOUNT, EdtSUC, EdtROUND, EdtINTERVAL}) e->AddMenuAction(actRecord_);
-}
-
-// Right-click on the window, a label or a button.
-void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("RecordMenu"));
-  menu->addAction(actRecord_);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(e->globalPos());
+  // The fields keep their own menu (Copy, Select All), with the window's entries below it.
+  for (platform::TEdit* e : {EdtKAMI, EdtSHIMO, EdtCOUNT, EdtSUC, EdtROUND, EdtINTERVAL})
+    e->SetMenuExtension([this](QMenu* m) { FillWindowMenu(m); });
 }
 
 void TStudyFrm::ShowRecord() {

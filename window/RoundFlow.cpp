@@ -7,6 +7,7 @@
 #include "core/system/Cp932.h"
 #include "core/system/Random.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenReader.h"
 #include "window/StudyFrm.h"
 
 namespace {
@@ -32,7 +33,7 @@ void TStudyFrm::BtnSTARTClick() {
     ++practiceRound_;
     EdtROUND->setText(QStringLiteral("苦手 %1").arg(practiceRound_));
     BtnSTART->setEnabled(false);
-    AskNextPoem();
+    AskNextPoem(RoundSpeech());
     return;
   }
   if (State.RoundNo == kRoundLimit) {
@@ -58,14 +59,20 @@ void TStudyFrm::BtnSTARTClick() {
   ++State.RoundNo;
   EdtROUND->setText(platform::FromCp932(RoundLabels[State.RoundNo]));
   BtnSTART->setEnabled(false);
-  AskNextPoem();
+  AskNextPoem(RoundSpeech());
 }
 
-void TStudyFrm::AskNextPoem() {
+QString TStudyFrm::RoundSpeech() const {
+  return QStringLiteral("%1。%2首").arg(EdtROUND->text()).arg(State.SumiCount - State.AskCount);
+}
+
+void TStudyFrm::AskNextPoem(const QString& speech) {
   BtnSUC->setEnabled(false);
   BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(true);
   if (BtnANSWER->isVisible()) BtnANSWER->setFocus();
+  // After the focus has moved, so that the screen reader's word on it does not cut this off.
+  platform::Announce(this, speech);
   OpenNextCard();
 }
 
@@ -96,6 +103,9 @@ void TStudyFrm::BtnANSWERClick() {
   if (!DispSHIMO()) return;
   if (BtnFAIL->isEnabled()) BtnFAIL->setFocus();
   BtnSET->setEnabled(true);
+  // Once the focus has moved: a screen reader announces the button first, and this, coming
+  // after, is heard whole and ends with that button's name.
+  platform::Announce(this, AnswerSpeech());
 }
 
 void TStudyFrm::BtnSUCClick() {

@@ -29,6 +29,7 @@ TStudyFrm::TStudyFrm(QWidget* parent)
   platform::InstallScreenReaderGate();
   CreateControls();
   CreateRecordAction();
+  CreateKeyboardActions();
   BindEvents();
   StudyFrm = this;
   FormCreate();

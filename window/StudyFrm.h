@@ -17,6 +17,7 @@
 
 class QAction;
 class QCloseEvent;
+class QMenu;
 class RecordView;
 
 class TStudyFrm : public QWidget {
@@ -124,13 +125,18 @@ class TStudyFrm : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool focusNextPrevChild(bool next) override;
-  // The window's context menu: 成績… (window/RecordWindow.cpp).
+  // The window's menu (window/WindowMenu.cpp).
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void CreateControls();
   // The 成績 action with its key and menu entries (window/RecordWindow.cpp).
   void CreateRecordAction();
+  // The state key (F3) and Shift+F10 (window/WindowMenu.cpp).
+  void CreateKeyboardActions();
+  // The window's menu: in the settings view first every control of the panel, then 設定, 成績,
+  // the state, 終了 and the about entry.
+  void FillWindowMenu(QMenu* menu);
 
   void SetAccessibleTexts();
   void BindEvents();
@@ -147,8 +153,15 @@ class TStudyFrm : public QWidget {
   void AfterJudgement();
   // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for.
   void RecordJudgement(bool correct);
-  // Arms the answer button (judgement buttons off) and draws and shows the next poem.
-  void AskNextPoem();
+  // Arms the answer button (judgement buttons off) and draws and shows the next poem; `speech`
+  // is said to a screen reader once the focus is on the answer button.
+  void AskNextPoem(const QString& speech = QString());
+  // What a screen reader is told: at the start of a round (its caption and how many poems it
+  // asks), once the answer has been shown (the answer, its lines, the button with the focus),
+  // and on request (window/Accessibility.cpp).
+  QString RoundSpeech() const;
+  QString AnswerSpeech() const;
+  QString StateSpeech() const;
   // Hides the settings panel with its title and notice.
   void HideSettingsView();
   // Sets the settings panel's controls from the variables.
@@ -164,7 +177,9 @@ class TStudyFrm : public QWidget {
   uint32_t questionPump_ = 0;             // tick after the question last handled events
   bool questionRunning_ = false;          // the current poem's question is being shown
   std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
+  QString lastPhrase_;                    // the question's last phrase, spoken after the end steps
   QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
+  QAction* actState_ = nullptr;           // いまの状態を読み上げる (F3, and in the menus)
   QPointer<RecordView> recordView_;       // the open 成績 window
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
