@@ -229,6 +229,7 @@ QPointer<Gate> g_gate;
 
 const char kAnnouncements[] = "pivraAnnouncements";
 const char kQuietText[] = "pivraQuietText";
+const char kNextNotice[] = "pivraNextNotice";
 constexpr int kKeptAnnouncements = 64;
 constexpr int kKeptNotices = 16;
 
@@ -263,17 +264,21 @@ void Announce(QWidget* window, const QString& text) {
   while (said.size() > kKeptAnnouncements) said.removeFirst();
   window->setProperty(kAnnouncements, said);
   if (!QAccessible::isActive() || !window->isVisible()) return;
-  // The oldest notices go; a screen reader has read them long ago.
-  QList<QWidget*> notices;
-  for (QObject* o : window->children())
-    if (o->property(kNoticeProperty).toBool()) notices << static_cast<QWidget*>(o);
-  while (notices.size() >= kKeptNotices) delete notices.takeFirst();
-  auto* notice = new QWidget(window);
-  notice->setObjectName(QStringLiteral("Notice"));
-  notice->setProperty(kNoticeProperty, true);
-  notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-  notice->setFocusPolicy(Qt::NoFocus);
-  notice->setGeometry(0, 0, 1, 1);  // paints nothing
+  // A few notices take turns: a screen reader may ask a notice for its text some time after it
+  // appeared, so none is changed again soon, and none is destroyed under it.
+  const int turn = window->property(kNextNotice).toInt();
+  window->setProperty(kNextNotice, (turn + 1) % kKeptNotices);
+  const QString name = QStringLiteral("Notice%1").arg(turn);
+  auto* notice = window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  if (!notice) {
+    notice = new QWidget(window);
+    notice->setObjectName(name);
+    notice->setProperty(kNoticeProperty, true);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setGeometry(0, 0, 1, 1);  // paints nothing
+  }
+  notice->hide();
   notice->setAccessibleName(text);
   notice->lower();
   notice->show();  // appearing is what is read

@@ -128,5 +128,5 @@ QString TStudyFrm::AnswerSpeech() const {
   if (State.DispImi == 1 && !LblImi->text().isEmpty()) parts << LblImi->text() + Lblimi2->text();
   if (auto* b = qobject_cast<platform::TButton*>(focusWidget()); b && b->isEnabled())
     parts << (b->accessibleName().isEmpty() ? b->text() : b->accessibleName());
-  return parts.join(QStringLiteral("。"));
+  return JoinSentences(parts);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/drill/Practice.h"
 #include "platform/Controls.h"
 
+class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -180,6 +182,12 @@ class TStudyFrm : public QWidget {
   QString lastPhrase_;                    // the question's last phrase, spoken after the end steps
   QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
   QAction* actState_ = nullptr;           // いまの状態を読み上げる (F3, and in the menus)
+  // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
+  QMenu* windowMenu_ = nullptr;
+  std::vector<QAction*> menuEntries_;
+  std::vector<std::pair<QAction*, QAbstractButton*>> menuButtons_;  // entries that press a control
+  QAction* menuPace_ = nullptr;
+  QAction* menuSettingsEnd_ = nullptr;
   QPointer<RecordView> recordView_;       // the open 成績 window
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
@@ -198,6 +206,9 @@ class TStudyFrm : public QWidget {
 
 // The one window; set before its creation handler runs.
 extern TStudyFrm* StudyFrm;
+
+// The pieces as one text, a sentence each: "。" between them where one does not end so already.
+QString JoinSentences(const QStringList& parts);
 
 // Texts of the program's own that other parts and the tests share.
 namespace texts {

@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QMenu>
+#include <QRadioButton>
+#include <initializer_list>
 
 #include "platform/ScreenReader.h"
 #include "window/StudyFrm.h"
@@ -16,6 +18,16 @@
 namespace {
 bool Usable(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 }  // namespace
+
+QString JoinSentences(const QStringList& parts) {
+  QString out;
+  for (const QString& p : parts) {
+    if (p.isEmpty()) continue;
+    if (!out.isEmpty() && !out.endsWith(QStringLiteral("。"))) out += QStringLiteral("。");
+    out += p;
+  }
+  return out;
+}
 
 void TStudyFrm::CreateKeyboardActions() {
   auto* state = new QAction(QStringLiteral("いまの状態を読み上げる"), this);
@@ -46,65 +58,100 @@ QString TStudyFrm::StateSpeech() const {
   parts << QStringLiteral("出題 %1").arg(EdtCOUNT->text()) << QStringLiteral("正解 %1").arg(EdtSUC->text());
   if (!EdtKAMI->text().isEmpty()) parts << EdtKAMI->text();
   if (!EdtSHIMO->text().isEmpty()) parts << EdtSHIMO->text();
-  return parts.join(QStringLiteral("。"));
+  return JoinSentences(parts);
 }
 
 void TStudyFrm::FillWindowMenu(QMenu* menu) {
-  auto add = [&](const QString& text, bool enabled, auto what) {
-    QAction* a = menu->addAction(text);
-    a->setEnabled(enabled);
-    connect(a, &QAction::triggered, this, what);
-    return a;
-  };
-  auto check = [&](QAbstractButton* box) {
-    QAction* a = add(box->text(), Usable(box), [box] { box->click(); });
-    a->setCheckable(true);
-    a->setChecked(box->isChecked());
-    return a;
-  };
-  if (PnlConfig->isVisible()) {
-    // The settings view: every control of the panel, with its value.
-    add(QStringLiteral("詠む速さ: %1 ミリ秒…").arg(TrackBar1->Position()), Usable(TrackBar1), [this] {
+  // The entries live as long as the window, so that a screen reader that asks about one after
+  // its menu has closed finds it still there; each opening sets their texts and states anew.
+  if (menuEntries_.empty()) {
+    auto entry = [&](auto what) {
+      auto* a = new QAction(this);
+      connect(a, &QAction::triggered, this, what);
+      menuEntries_.push_back(a);
+      return a;
+    };
+    auto separator = [&] {
+      auto* a = new QAction(this);
+      a->setSeparator(true);
+      menuEntries_.push_back(a);
+      return a;
+    };
+    menuPace_ = entry([this] {
       bool ok = false;
       // The input clamps as the track bar does.
       const int v = QInputDialog::getInt(this, QStringLiteral("詠む速さ"), QStringLiteral("ミリ秒 (0～%1)").arg(kMaxInterval),
                                          TrackBar1->Position(), TrackBar1->minimum(), TrackBar1->maximum(), 1, &ok);
       if (ok && !closed_) TrackBar1->SetPosition(v);
     });
-    for (platform::TCheckBox* box : {CbUta1, CbUta2, CbUta3, CbUta4}) check(box);
-    auto* order = new QActionGroup(menu);
-    for (platform::TRadioButton* r : {RadioButton1, RadioButton2}) order->addAction(check(r));
-    for (platform::TCheckBox* box : {CbSavePref, CbDispImi, CbDispAuthor}) check(box);
-    add(BtnCLEAR->text(), Usable(BtnCLEAR), [this] { BtnCLEAR->click(); });
-    add(BtnOK->text(), Usable(BtnOK), [this] { BtnOK->click(); });
-    add(BtnCANCEL->text(), Usable(BtnCANCEL), [this] { BtnCANCEL->click(); });
-    menu->addSeparator();
+    menuPace_->setObjectName(QStringLiteral("MenuPace"));
+    auto* order = new QActionGroup(this);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1,
+                                                                      RadioButton2, CbSavePref, CbDispImi, CbDispAuthor}) {
+      QAction* a = entry([b] { b->click(); });
+      a->setCheckable(true);
+      a->setObjectName(QStringLiteral("Menu") + b->objectName());
+      if (qobject_cast<QRadioButton*>(b)) order->addAction(a);
+      menuButtons_.push_back({a, b});
+    }
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{BtnCLEAR, BtnOK, BtnCANCEL}) {
+      QAction* a = entry([b] { b->click(); });
+      a->setObjectName(QStringLiteral("Menu") + b->objectName());
+      menuButtons_.push_back({a, b});
+    }
+    menuSettingsEnd_ = separator();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{BtnSET}) {
+      QAction* a = entry([b] { b->click(); });
+      a->setObjectName(QStringLiteral("Menu") + b->objectName());
+      menuButtons_.push_back({a, b});
+    }
+    menuEntries_.push_back(actRecord_);
+    menuEntries_.push_back(actState_);
+    QAction* quit = entry([this] { BtnQUIT->click(); });
+    quit->setObjectName(QStringLiteral("MenuBtnQUIT"));
+    menuButtons_.push_back({quit, BtnQUIT});
+    separator();
+    QAction* about = entry([this] { ImgICONClick(); });
+    about->setObjectName(QStringLiteral("MenuAbout"));
+    about->setText(QStringLiteral("ピヴラについて (version 1.2)"));
   }
-  add(BtnSET->text(), Usable(BtnSET), [this] { BtnSET->click(); })->setObjectName(QStringLiteral("MenuSET"));
-  menu->addAction(actRecord_);
-  menu->addAction(actState_);
-  add(BtnQUIT->text(), Usable(BtnQUIT), [this] { BtnQUIT->click(); });
-  menu->addSeparator();
-  add(QStringLiteral("ピヴラについて (version 1.2)"), true, [this] { ImgICONClick(); });
+  // The settings panel's entries only in the settings view, each with its control's value and
+  // enabled exactly when the control can be used.
+  const bool settings = PnlConfig->isVisible();
+  menuPace_->setText(QStringLiteral("詠む速さ: %1 ミリ秒…").arg(TrackBar1->Position()));
+  menuPace_->setEnabled(Usable(TrackBar1));
+  menuPace_->setVisible(settings);
+  menuSettingsEnd_->setVisible(settings);
+  for (const auto& [a, b] : menuButtons_) {
+    a->setText(b->text().trimmed());
+    a->setEnabled(Usable(b));
+    if (a->isCheckable()) a->setChecked(b->isChecked());
+    if (b->parentWidget() == PnlConfig || b->parentWidget() == PnlDivision) a->setVisible(settings);
+  }
+  for (QAction* a : menuEntries_)
+    if (a->isVisible()) menu->addAction(a);
 }
 
 // The Menu key, Shift+F10 or a right-click on the window, a label or a button.
 void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("WindowMenu"));
-  FillWindowMenu(menu);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (!windowMenu_) {
+    windowMenu_ = new QMenu(this);
+    windowMenu_->setObjectName(QStringLiteral("WindowMenu"));
+  }
+  if (windowMenu_->isVisible()) return;
+  windowMenu_->clear();  // the entries belong to the window, not to the menu
+  FillWindowMenu(windowMenu_);
   QPoint at = e->globalPos();
   if (e->reason() == QContextMenuEvent::Keyboard) {
     QWidget* f = focusWidget() ? focusWidget() : this;
     at = f->mapToGlobal(f->rect().center());
   }
-  menu->popup(at);
-  if (e->reason() == QContextMenuEvent::Keyboard && !menu->actions().isEmpty()) {
+  windowMenu_->popup(at);
+  if (e->reason() == QContextMenuEvent::Keyboard) {
     // Opened from the keyboard: the first entry that can be chosen is selected at once.
-    for (QAction* a : menu->actions())
+    for (QAction* a : windowMenu_->actions())
       if (a->isEnabled() && !a->isSeparator()) {
-        menu->setActiveAction(a);
+        windowMenu_->setActiveAction(a);
         break;
       }
   }
