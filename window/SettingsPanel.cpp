@@ -85,8 +85,7 @@ void TStudyFrm::BtnCLEARClick() {
   TrackBar1->SetPosition(kDefaultInterval);
   EdtINTERVAL->setText(QString::number(kDefaultInterval));
   SetSUMI();
-  InitStatus();
-  State.Record.Clear();  // the 成績 record goes with the results (the file's is emptied above)
+  InitStatus();  // the drill's results; the 成績 record and its days are the learner's and stay
   State.RoundNo = 0;
   EdtROUND->clear();
   BtnANSWER->setEnabled(false);
