@@ -120,8 +120,8 @@ bool TStudyFrm::WriteSettings(bool defaults) {
     // A practice running now leaves no trace: the drill's progress as it was before it.
     st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
     // Two keys come from the panel's controls, which differ from the variables after a Cancel.
-    st.savePref = CbSavePref->isChecked() ? 1 : 0;
-    st.interval = TrackBar1->Position();
+    st.SavePref = CbSavePref->isChecked() ? 1 : 0;
+    st.Interval = TrackBar1->Position();
   }
   // The 成績 section goes after the keys, in the same save. The reset empties it; while
   // recording is off the section stays in the file as it is.
