@@ -7,11 +7,11 @@
 
 inline const QStringList& ControlNames() {
   static const QStringList names = {
-      "Label2",    "Label3",      "LblYOMIBITO", "ImgICON",     "LblPgTitle",   "LblCopyright", "LblYomijun",
-      "LblOnInit", "EdtKAMI",     "EdtSHIMO",    "BtnQUIT",     "BtnSTART",     "BtnANSWER",    "EdtCOUNT",
-      "BtnSUC",    "EdtSUC",      "BtnFAIL",     "EdtROUND",    "BtnSET",       "PnlConfig",    "Pnlimi",
-      "Label1",    "Label4",      "TrackBar1",   "EdtINTERVAL", "PnlDivision",  "CbUta1",       "CbUta2",
-      "CbUta3",    "CbUta4",      "BtnCLEAR",    "CbSavePref",  "BtnOK",        "BtnCANCEL",    "CbDispImi",
-      "CbDispAuthor", "RadioGroup1", "RadioButton1", "RadioButton2", "LblImi", "Lblimi2"};
+      "Label2",       "Label3",      "LblYOMIBITO",  "ImgICON",      "LblPgTitle",  "LblCopyright", "LblYomijun",
+      "LblOnInit",    "EdtKAMI",     "EdtSHIMO",     "BtnQUIT",      "BtnSTART",    "BtnANSWER",    "EdtCOUNT",
+      "BtnSUC",       "EdtSUC",      "BtnFAIL",      "EdtROUND",     "BtnSET",      "PnlConfig",    "Pnlimi",
+      "Label1",       "Label4",      "TrackBar1",    "EdtINTERVAL",  "PnlDivision", "CbUta1",       "CbUta2",
+      "CbUta3",       "CbUta4",      "BtnCLEAR",     "CbSavePref",   "BtnOK",       "BtnCANCEL",    "CbDispImi",
+      "CbDispAuthor", "RadioGroup1", "RadioButton1", "RadioButton2", "LblImi",      "Lblimi2"};
   return names;
 }
