@@ -202,8 +202,9 @@ void TestRecordWindow::resetAndRestartKeepTheRecord() {
 }
 
 namespace {
-const QByteArray kErasable = "[Pivra100.Record]\r\nA12=2,1,7,7\r\nA12.last=2,0\r\nB7=1,0\r\nNote=mine\r\n"
-                             "[Pivra100.History]\r\n2026-12-01=2,1,0,1,0,0\r\n2026-12-02=3,3,1,0,0,0\r\n";
+const QByteArray kErasable =
+    "[Pivra100.Record]\r\nA12=2,1,7,7\r\nA12.last=2,0\r\nB7=1,0\r\nNote=mine\r\n"
+    "[Pivra100.History]\r\n2026-12-01=2,1,0,1,0,0\r\n2026-12-02=3,3,1,0,0,0\r\n";
 const QString kEraseQuestion = QStringLiteral(
     "成績を消しますか？\n"
     "・判定の記録：上の句から 1首、下の句から 1首（判定と正解の回数、見えていた字数、前回はずれ）\n"
