@@ -59,7 +59,7 @@ cleanup() {
     wait "$APP_PID" 2>/dev/null
   fi
   stop_xvfb
-  [[ -n "$E2E_DIR" ]] && rm -rf "$E2E_DIR"
+  [[ -n "$E2E_DIR" && -z "${E2E_KEEP:-}" ]] && rm -rf "$E2E_DIR"
   exit "$rc"
 }
 

@@ -11,6 +11,7 @@ itself is off: what would be spoken is logged before any speech is attempted.
 import builtins
 import runpy
 import sys
+import types
 
 log, prefs = sys.argv[1], sys.argv[2]
 real_open = builtins.open
@@ -23,5 +24,20 @@ def open_line_buffered(file, mode="r", *args, **kwargs):
 
 
 builtins.open = open_line_buffered
+
+# Orca logs everything once a debug file is named; informative lines (the speech among them)
+# are enough, and writing the rest slows Orca down.
+sys.path.insert(0, "/usr/lib/python3/dist-packages")
+from orca import debug  # noqa: E402
+
+
+class InfoAndAbove(types.ModuleType):
+    def __setattr__(self, name, value):
+        if name == "debugLevel":
+            value = max(value, debug.LEVEL_INFO)
+        super().__setattr__(name, value)
+
+
+debug.__class__ = InfoAndAbove
 sys.argv = ["orca", "--debug-file", log, "-u", prefs, "-d", "speech"]
 runpy.run_path("/usr/bin/orca", run_name="__main__")

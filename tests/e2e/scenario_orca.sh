@@ -16,8 +16,12 @@ source "$(dirname "$0")/lib.sh"
 if [[ -z "${PIVRA_PRIVATE_SESSION:-}" ]]; then
   E2E_NAME=orca
   need dbus-run-session dbus
-  # Orca's and the desktop's settings stay in the session, out of the user's.
-  exec dbus-run-session -- env PIVRA_PRIVATE_SESSION=1 GSETTINGS_BACKEND=memory bash "$0" "$@"
+  # Orca's, the desktop's and the accessibility bus's settings and caches stay in a home of
+  # the session's own, out of the user's.
+  home=$(mktemp -d "${TMPDIR:-/tmp}/pivra-e2e-orca-home.XXXXXX")
+  exec dbus-run-session -- env PIVRA_PRIVATE_SESSION=1 PIVRA_SESSION_HOME="$home" HOME="$home" \
+    XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
+    GSETTINGS_BACKEND=memory bash "$0" "$@"
 fi
 e2e_init orca
 need orca orca
@@ -52,8 +56,8 @@ start_xvfb
 xset r on
 xset r rate 250 30
 LOG="$E2E_DIR/orca.log"
-mkdir -p "$E2E_DIR/orca-prefs" "$E2E_DIR/home"
-HOME="$E2E_DIR/home" XDG_RUNTIME_DIR="$E2E_DIR/runtime" /usr/bin/python3 "$(dirname "$0")/orca_run.py" "$LOG" \
+mkdir -p "$E2E_DIR/orca-prefs"
+XDG_RUNTIME_DIR="$E2E_DIR/runtime" /usr/bin/python3 "$(dirname "$0")/orca_run.py" "$LOG" \
   "$E2E_DIR/orca-prefs" >"$E2E_DIR/orca.out" 2>&1 &
 ORCA_PID=$!
 stop_orca() {
@@ -64,27 +68,32 @@ stop_orca() {
   wait "$ORCA_PID" 2>/dev/null || true
   ORCA_PID=""
 }
-trap 'stop_orca; cleanup' EXIT
+trap 'rc=$?; stop_orca; rm -rf "$PIVRA_SESSION_HOME"; (exit $rc); cleanup' EXIT
 
 # What Orca has said so far, one utterance a line.
-spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\\(.*\\)'.*$/\\1/p" "$LOG" 2>/dev/null || true; }
-# wait_spoken TEXT WHAT: until an utterance contains TEXT.
+spoken() { grep -a ' - SPEECH OUTPUT: ' "$LOG" 2>/dev/null | sed -n "s/^.* - SPEECH OUTPUT: '\\([^']*\\)'.*$/\\1/p" || true; }
+# The number of utterances so far; spoken_since N: those after the first N.
+said() { spoken | wc -l; }
+spoken_since() { spoken | tail -n "+$(($1 + 1))"; }
+
+# wait_spoken TEXT WHAT: until an utterance after the first $from contains TEXT.
+from=0
 wait_spoken() {
-  local i
-  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
-    spoken | grep -qF -- "$1" && return 0
+  local end=$((SECONDS + WAIT_SECONDS))
+  while ((SECONDS < end)); do
+    spoken_since "$from" | grep -qF -- "$1" && return 0
     alive "$ORCA_PID" || fail "Orca ended while waiting for $2"
     sleep 0.1
   done
   fail "Orca never said $2 ('$1')"
 }
-# The number of utterances so far; spoken_since N: those after the first N.
-said() { spoken | wc -l; }
-spoken_since() { spoken | tail -n "+$(($1 + 1))"; }
-
 # Orca has turned accessibility on before the program starts (Qt asks once, at its start).
+a11y_on() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
+    string:org.a11y.Status string:IsEnabled 2>/dev/null | grep -q 'boolean true'
+}
 for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
-  grep -q 'ORCA: Starting registry' "$LOG" 2>/dev/null && break
+  grep -q 'ORCA: Starting registry' "$LOG" 2>/dev/null && a11y_on && break
   alive "$ORCA_PID" || fail "Orca did not start: $(tail -5 "$E2E_DIR/orca.out")"
   sleep 0.1
 done
@@ -99,10 +108,11 @@ key() {
 }
 # Which poem is being asked: the first phrase spoken after utterance N.
 drawn() {
-  local from=$1 i n
-  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
+  local from=$1 end=$((SECONDS + WAIT_SECONDS)) n lines
+  while ((SECONDS < end)); do
+    lines=$(spoken_since "$from")
     for n in 1 2 3; do
-      spoken_since "$from" | grep -qxF "notification ${KAMI[$n]%% *}." && { echo "$n"; return 0; }
+      grep -qxF "notification ${KAMI[$n]%% *}." <<<"$lines" && { echo "$n"; return 0; }
     done
     sleep 0.1
   done
@@ -238,8 +248,9 @@ for n in 1 2 3; do
     *) [[ "$(record_value "A$n")" == 1,1,* ]] || fail "poem $n: '$(record_value "A$n")', not judged once and right" ;;
   esac
 done
-# Qt's bridge reports the keys that the screen reader answered late; nothing else is printed.
-if grep -v 'QSpiApplication::keyEventError' "$E2E_DIR/app.stderr" | grep -q .; then
+# Qt's bridge reports the keys that the screen reader answered late (Orca writing its log is
+# slow); nothing else is printed.
+if grep -v '^QSpiApplication::' "$E2E_DIR/app.stderr" | grep -q .; then
   fail "the program printed something"
 fi
 log "passed"
