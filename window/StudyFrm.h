@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/drill/DrillState.h"
@@ -195,8 +195,8 @@ class TStudyFrm : public QWidget {
   std::vector<std::pair<QAction*, QAbstractButton*>> menuButtons_;  // entries that press a control
   QAction* menuPace_ = nullptr;
   QAction* menuSettingsEnd_ = nullptr;
-  QPointer<RecordView> recordView_;       // the open 成績 window
-  bool recordErased_ = false;             // 成績を消す was confirmed: the next save writes the record
+  QPointer<RecordView> recordView_;  // the open 成績 window
+  bool recordErased_ = false;        // 成績を消す was confirmed: the next save writes the record
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
   std::optional<practice::Saved> practiceSaved_;

@@ -38,10 +38,10 @@ void TStudyFrm::CreateKeyboardActions() {
   connect(state, &QAction::triggered, this, [this] { platform::Announce(this, StateSpeech()); });
   actState_ = state;
 
-  // Shift+F10 opens the menu of the control with the focus, as the Menu key does.
+  // The Menu key and Shift+F10 open the menu of the control with the focus.
   auto* menuKey = new QAction(this);
   menuKey->setObjectName(QStringLiteral("ActMenuKey"));
-  menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
   menuKey->setShortcutContext(Qt::WindowShortcut);
   addAction(menuKey);
   connect(menuKey, &QAction::triggered, this, [this] {
@@ -80,14 +80,15 @@ void TStudyFrm::FillWindowMenu(QMenu* menu) {
     menuPace_ = entry([this] {
       bool ok = false;
       // The input clamps as the track bar does.
-      const int v = QInputDialog::getInt(this, QStringLiteral("詠む速さ"), QStringLiteral("ミリ秒 (0～%1)").arg(kMaxInterval),
-                                         TrackBar1->Position(), TrackBar1->minimum(), TrackBar1->maximum(), 1, &ok);
+      const int v =
+          QInputDialog::getInt(this, QStringLiteral("詠む速さ"), QStringLiteral("ミリ秒 (0～%1)").arg(kMaxInterval),
+                               TrackBar1->Position(), TrackBar1->minimum(), TrackBar1->maximum(), 1, &ok);
       if (ok && !closed_) TrackBar1->SetPosition(v);
     });
     menuPace_->setObjectName(QStringLiteral("MenuPace"));
     auto* order = new QActionGroup(this);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1,
-                                                                      RadioButton2, CbSavePref, CbDispImi, CbDispAuthor}) {
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1, RadioButton2, CbSavePref, CbDispImi, CbDispAuthor}) {
       QAction* a = entry([b] { b->click(); });
       a->setCheckable(true);
       a->setObjectName(QStringLiteral("Menu") + b->objectName());
