@@ -186,6 +186,10 @@ void TestRules::weakPoems_data() {
   QTest::newRow("late, then quick") << QStringList{"c18", "c4"} << false;
   QTest::newRow("quick, then missed") << QStringList{"c3", "w"} << true;
   QTest::newRow("missed, then quick") << QStringList{"w", "c5"} << false;
+  QTest::newRow("a guess: right after two kana") << QStringList{"c2"} << true;
+  QTest::newRow("a guess before any kana") << QStringList{"c0"} << true;
+  QTest::newRow("known, then a guess") << QStringList{"c3", "c1"} << true;
+  QTest::newRow("a guess, then known") << QStringList{"c1", "c3"} << false;
 }
 
 void TestRules::weakPoems() {
