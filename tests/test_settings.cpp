@@ -26,6 +26,7 @@
 #include "platform/Termination.h"
 #include "support/Harness.h"
 #include "support/StderrCapture.h"
+#include "support/StoredKeyNames.h"
 
 class TestSettings : public QObject {
   Q_OBJECT
@@ -165,7 +166,7 @@ void TestSettings::freshFileHoldsAllKeysInOrder() {
   h.Open();
   h.Close();
   QCOMPARE(h.ReadIni(), FreshFile());
-  QCOMPARE(FreshFile().count('\n'), 211);  // the header and 210 keys
+  QCOMPARE(FreshFile().count('\n'), SectionLines());
 }
 
 void TestSettings::foreignContentSurvives() {
@@ -455,7 +456,7 @@ void TestSettings::closeSavesEveryKeyWhateverSavePref() {
   QCOMPARE(judged, 1);
   h.Close();
   const QByteArray saved = h.ReadIni();
-  QCOMPARE(saved.count('\n'), 211);
+  QCOMPARE(saved.count('\n'), SectionLines());
   QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
   QCOMPARE(Value(saved, "Imi"), QByteArray("0"));
   QCOMPARE(Value(saved, "Uta3"), QByteArray("0"));
