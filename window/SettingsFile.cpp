@@ -15,6 +15,7 @@
 
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/RecordFile.h"
 #include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
 #include "window/StudyFrm.h"
@@ -104,7 +105,7 @@ void TStudyFrm::ReadSettingsFile() {
   }
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
-  State.Record = record::Record::Read(file);
+  State.Record = settings::ReadRecord(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -126,9 +127,9 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   // recording is off the section stays in the file as it is.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
     if (defaults)
-      record::Record().Write(file);
+      settings::WriteRecord(record::Record(), file);
     else if (State.SavePref == 1)
-      State.Record.Write(file);
+      settings::WriteRecord(State.Record, file);
   };
   const QString path = settings::SettingsFilePath();
   // The user's own folder is made on the first save; failing to make it fails the save.
