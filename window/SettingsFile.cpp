@@ -123,13 +123,11 @@ bool TStudyFrm::WriteSettings(bool defaults) {
     // controls hold after a Cancel, or while the panel is still open, was never confirmed.
     st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
   }
-  // The 成績 section goes after the keys, in the same save. The reset empties it; while
-  // recording is off the section stays in the file as it is.
+  // The 成績 sections go after the keys, in the same save. The reset is about the drill and
+  // leaves them as they are; so does a save while recording is off, unless the learner erased
+  // the record meanwhile.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
-    if (defaults)
-      settings::WriteRecord(record::Record(), file);
-    else if (State.SavePref == 1)
-      settings::WriteRecord(State.Record, file);
+    if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
   };
   const QString path = settings::SettingsFilePath();
   // The user's own folder is made on the first save; failing to make it fails the save.
