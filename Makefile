@@ -5,7 +5,8 @@
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
 # make format   apply the code style (.clang-format); make test checks it
-# make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
+# make screenshots  the pictures of the window in docs/, for the user's guide and the README
+#                   (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
 # make package  the Debian packages build/pivra_<version>.dsc (source) and pivra_<version>_<arch>.deb,
 #               for every user of a machine, checked with lintian
