@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <map>
 
-#include "core/drill/Practice.h"
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
@@ -535,7 +534,7 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
       c.lastKana = r.lastKana;
       c.fewestKana = r.fewestKana;
       c.last = rec.LastJudgement(o, n);
-      c.weak = practice::IsWeak(rec, o, n);
+      c.weak = record::IsWeak(rec, o, n);
     }
   }
   m.history = rec.Days();
