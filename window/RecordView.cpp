@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <map>
 
-#include "core/drill/Practice.h"
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
@@ -94,6 +93,9 @@ QString FirstPhrase(const char* verse) {
 }
 
 QString OrderName(Order o) { return o == Order::A ? QStringLiteral("上の句から") : QStringLiteral("下の句から"); }
+
+// Whole per cent, rounded half up.
+int Percent(int part, int whole) { return whole > 0 ? static_cast<int>((200LL * part + whole) / (2LL * whole)) : 0; }
 
 QString MonthDay(const QDate& d) { return QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()); }
 
@@ -173,11 +175,12 @@ class RecordCellWidget : public QWidget {
     if (model_.Guess()) marks += kGuessMark;
     p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, marks);
     if (model_.correct > 0) {
-      const QString speed = QStringLiteral("%1/%2").arg(model_.fewestKana).arg(model_.kimarijiLength);
+      // The latest correct answer: one fast answer long ago must not hide a poem now known late.
+      const QString speed = QStringLiteral("%1/%2").arg(model_.lastKana).arg(model_.kimarijiLength);
       const int w = fm.horizontalAdvance(speed) + 2;
       const QRect box(bottom.right() - w + 1, bottom.top(), w, bottom.height());
       // From the field colour, not the state's, so that the depth reads the same in every state.
-      const int over = model_.fewestKana - model_.kimarijiLength;
+      const int over = model_.lastKana - model_.kimarijiLength;
       if (over > 0) p.fillRect(box, SpeedShade(over, pal.color(QPalette::Base)));
       p.drawText(box, Qt::AlignCenter, speed);
     }
@@ -355,9 +358,22 @@ class HistoryChart : public QWidget {
   // Where the bars stand: day i of the span (0 the earliest) has the i-th of kChartDays equal
   // slots across it; a bar's height is its count against the axis' top.
   QRect PlotArea() const {
+    const QRect all = Drawing();
+    // Room for the share's lowest label and, under it, the count's caption.
+    const int below = ShareArea().bottom() + 2 * fontMetrics().height() + 6;
+    return QRect(all.left(), below, all.width(), std::max(1, all.bottom() - below + 1));
+  }
+  // Above the bars, in the same slots, each day's share correct and share at the 決まり字, of
+  // its judgements: 0 % at the bottom, 100 % at the top.
+  QRect ShareArea() const {
+    const QRect all = Drawing();
+    return QRect(all.left(), all.top(), all.width(), std::max(1, all.height() * 3 / 10));
+  }
+  // The room for the share band, the gap with the count's caption, and the bars.
+  QRect Drawing() const {
     const QFontMetrics fm = fontMetrics();
-    const int left = fm.horizontalAdvance(QStringLiteral("0000")) + fm.height() + 6;
-    const int top = fm.height() + 4;
+    const int left = fm.horizontalAdvance(QStringLiteral("100%")) + fm.height() + 6;
+    const int top = fm.height() + 4 + fm.height() / 2;
     const int bottom = 2 * fm.height() + 6;
     return QRect(left, top, std::max(1, width() - left - 8), std::max(1, height() - top - bottom));
   }
@@ -382,6 +398,7 @@ class HistoryChart : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     setProperty("plotArea", PlotArea());  // where the bars stand, for those who check them
+    setProperty("shareArea", ShareArea());
     QWidget::resizeEvent(e);
   }
   void paintEvent(QPaintEvent*) override {
@@ -402,7 +419,10 @@ class HistoryChart : public QWidget {
     auto y = [&](int count) { return plot.bottom() - static_cast<int>(double(count) * plot.height() / top); };
     // Count axis: four steps, with light lines across.
     p.setPen(text);
-    p.drawText(QRect(0, 0, plot.left() + fm.height(), fm.height()), Qt::AlignLeft, QStringLiteral("回数"));
+    p.drawText(QRect(0, plot.top() - fm.height() - 4, plot.left() + fm.height(), fm.height()), Qt::AlignLeft,
+               QStringLiteral("回数"));
+    DrawShares(p, text);
+    p.setPen(text);
     for (int i = 0; i <= 4; ++i) {
       const int count = top * i / 4;
       const int at = y(count);
@@ -443,6 +463,48 @@ class HistoryChart : public QWidget {
   }
 
  private:
+  // The band of shares: a line a share, through a square on each day that has judgements, in the
+  // colour of its part of the bars (correct; at the 決まり字 drawn over it).
+  void DrawShares(QPainter& p, const QColor& text) const {
+    const QFontMetrics fm = fontMetrics();
+    const QRect band = ShareArea();
+    p.setPen(text);
+    p.drawText(QRect(0, 0, width(), fm.height()), Qt::AlignLeft, QStringLiteral("割合"));
+    const QColor rule = Blend(palette().color(QPalette::Base), text, 0.25);
+    for (int pct : {0, 50, 100}) {
+      const int at = band.bottom() - band.height() * pct / 100;
+      p.setPen(rule);
+      p.drawLine(band.left(), at, band.right(), at);
+      p.setPen(text);
+      p.drawLine(band.left() - 4, at, band.left() - 1, at);
+      p.drawText(QRect(0, at - fm.height() / 2, band.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                 QStringLiteral("%1%").arg(pct));
+    }
+    const double slot = double(band.width()) / kChartDays;
+    const int dot = std::max(4, fm.height() / 3);
+    for (bool kimariji : {false, true}) {
+      const QColor colour = kimariji ? KimarijiColour() : CorrectColour();
+      QPen pen(colour);
+      pen.setWidth(std::max(1, dot / 3));
+      p.setPen(pen);
+      QPoint previous;
+      bool any = false;
+      for (int i = 0; i < kChartDays && i < static_cast<int>(days_.size()); ++i) {
+        const record::DayCounts& d = days_[static_cast<size_t>(i)];
+        if (d.judged == 0) continue;
+        const double share = double(kimariji ? d.atKimariji : d.correct) / d.judged;
+        const QPoint at(band.left() + static_cast<int>(slot * (i + 0.5)),
+                        band.bottom() - static_cast<int>(share * band.height() + 0.5));
+        if (any) p.drawLine(previous, at);
+        p.fillRect(QRect(at.x() - dot / 2, at.y() - dot / 2, dot, dot), colour);
+        previous = at;
+        any = true;
+      }
+    }
+  }
+
+ public:
+ private:
   QDate last_;
   std::vector<record::DayCounts> days_;
 };
@@ -472,7 +534,7 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
       c.lastKana = r.lastKana;
       c.fewestKana = r.fewestKana;
       c.last = rec.LastJudgement(o, n);
-      c.weak = practice::IsWeak(rec, o, n);
+      c.weak = record::IsWeak(rec, o, n);
     }
   }
   m.history = rec.Days();
@@ -483,24 +545,27 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
 QString RecordView::CellText(const RecordCellModel& c) {
   QStringList lines;
   lines << QStringLiteral("%1番「%2」%3").arg(c.poem).arg(c.firstPhrase, c.poet);
-  QString state;
+  // Two things that can disagree, each named: the drill's state in the rounds since it last
+  // started from nothing (済/未), and the record of every judgement ever.
+  QString state = QStringLiteral("今の周回：");
   switch (StateOf(c)) {
     case CellState::Correct:
-      state = QStringLiteral("正解済み");
+      state += QStringLiteral("済（正解済み）");
       break;
     case CellState::NotYet:
-      state = QStringLiteral("まだ正解していません");
+      state += QStringLiteral("未（まだ正解していません）");
       break;
     case CellState::Outside:
-      state = c.correctFlag ? QStringLiteral("出題範囲外（正解済み）") : QStringLiteral("出題範囲外");
+      state += c.correctFlag ? QStringLiteral("外（出題範囲外、正解済み）") : QStringLiteral("外（出題範囲外）");
       break;
   }
-  if (c.WithinKimariji()) state += QStringLiteral("・決まり字で取れた");
-  if (c.Guess()) state += QStringLiteral("・決まり字より前に正解（当て推量）");
-  if (c.Missed()) state += QStringLiteral("・前回はずれ");
-  if (c.weak) state += QStringLiteral("・苦手");
   lines << state;
-  lines << QStringLiteral("判定 %1回、正解 %2回").arg(c.judged).arg(c.correct);
+  QString record = QStringLiteral("通算の記録：判定 %1回、正解 %2回").arg(c.judged).arg(c.correct);
+  if (c.WithinKimariji()) record += QStringLiteral("・決まり字で取れた");
+  if (c.Guess()) record += QStringLiteral("・決まり字より前に正解（当て推量）");
+  if (c.Missed()) record += QStringLiteral("・前回はずれ");
+  if (c.weak) record += QStringLiteral("・苦手");
+  lines << record;
   if (c.correct > 0)
     lines << QStringLiteral("見えていた字数：最後 %1字、最少 %2字").arg(c.lastKana).arg(c.fewestKana);
   else
@@ -515,6 +580,11 @@ QString RecordView::CellSentence(const RecordCellModel& c) {
 
 RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     : QDialog(parent), model_(model), shown_(model.order) {
+  // One face for kana and digits alike (the desktop's sans face would draw the digits in a
+  // face of its own): the program's Gothic, at the size the desktop gives.
+  QFont face = font();
+  face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+  setFont(face);
   setWindowTitle(QStringLiteral("成績"));
   setModal(true);
   auto* outer = new QVBoxLayout(this);
@@ -626,8 +696,10 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   chart_->setObjectName(QStringLiteral("chart"));
   chart_->setAccessibleName(QStringLiteral("日ごとの記録のグラフ"));
   history->addWidget(chart_, 1);
-  auto* chartLegend = new QLabel(
-      QStringLiteral("棒の高さ：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"), historyPage_);
+  auto* chartLegend =
+      new QLabel(QStringLiteral("棒：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"
+                                "上の線：その日の判定のうち正解の割合（緑）と決まり字で正解の割合（濃い緑）。"),
+                 historyPage_);
   chartLegend->setWordWrap(true);
   history->addWidget(chartLegend);
   chartSummary_ = new QLabel(historyPage_);
@@ -648,15 +720,21 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
 
   // The legend beside the button, to keep the window low.
   auto* bottom = new QHBoxLayout;
-  auto* legends = new QVBoxLayout;
+  // The legend tells the cells' marks: the chart's page has its own, so it keeps only the room.
+  legend_ = new QWidget(this);
+  legend_->setObjectName(QStringLiteral("legend"));
+  QSizePolicy keepRoom = legend_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  legend_->setSizePolicy(keepRoom);
+  auto* legends = new QVBoxLayout(legend_);
+  legends->setContentsMargins(0, 0, 0, 0);
   legends->setSpacing(0);
   legends->addWidget(
-      new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた　苦 苦手"), this));
-  legend2_ = new QLabel(QStringLiteral("× 前回はずれ　？ 決まり字より前に正解（当て推量）　3/2 "
-                                       "最少の字数／決まり字の字数（多いほど濃い橙）"),
-                        this);
-  legends->addWidget(legend2_);
-  bottom->addLayout(legends, 1);
+      new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた　苦 苦手"), legend_));
+  legends->addWidget(new QLabel(QStringLiteral("× 前回はずれ　？ 決まり字より前に正解（当て推量）　3/2 "
+                                               "最後の正解の字数／決まり字の字数（多いほど濃い橙）"),
+                                legend_));
+  bottom->addWidget(legend_, 1);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("close"));
@@ -686,6 +764,16 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     s->setMinimumWidth(s->widget()->sizeHint().width() + s->verticalScrollBar()->sizeHint().width());
   }
   historyPage_->setFixedHeight(gridHeight);
+  // Room under the grid for the longest text of any cell in either order, so that the line
+  // never runs into the legend below it, whatever the scale and the font.
+  outer->activate();
+  int tallest = 2 * detail_->fontMetrics().lineSpacing();
+  for (Order o : {Order::A, Order::B})
+    for (int n = 1; n <= kPoemCount; ++n) {
+      detail_->setText(CellSentence(model_.Cell(o, n)));
+      tallest = std::max(tallest, detail_->heightForWidth(detail_->width()));
+    }
+  detail_->setMinimumHeight(tallest);
   UpdatePage();
   grid_->Cell(1)->setFocus();
 }
@@ -731,6 +819,7 @@ void RecordView::UpdatePage() {
       pages_->setCurrentWidget(historyPage_);
       break;
   }
+  legend_->setVisible(arrangement_ != Arrangement::Days);
   // The other pages' cells are hidden, so Tab passes over them. The detail line keeps its
   // room on the chart's page, so that the window does not change its size.
   ShowDetail(0);
@@ -859,16 +948,19 @@ void RecordView::Fill() {
   chart_->Set(last, days);
   const QString span =
       QStringLiteral("直近%1日（%2〜%3、%4）").arg(kChartDays).arg(MonthDay(first), MonthDay(last), OrderName(shown_));
-  const QString text = sum.judged == 0 ? span + QStringLiteral("の記録はありません。")
-                                       : span + QStringLiteral(
-                                                    "：判定 %1回、正解 %2回（うち決まり字で %3回）。記録のある日 %4日、"
-                                                    "最も多い日は%5（判定 %6回）。")
-                                                    .arg(sum.judged)
-                                                    .arg(sum.correct)
-                                                    .arg(sum.atKimariji)
-                                                    .arg(active)
-                                                    .arg(MonthDay(best))
-                                                    .arg(bestJudged);
+  const QString text = sum.judged == 0
+                           ? span + QStringLiteral("の記録はありません。")
+                           : span + QStringLiteral(
+                                        "：判定 %1回、正解 %2回（うち決まり字で %3回）、正解の割合 %7%"
+                                        "（決まり字で %8%）。記録のある日 %4日、最も多い日は%5（判定 %6回）。")
+                                        .arg(sum.judged)
+                                        .arg(sum.correct)
+                                        .arg(sum.atKimariji)
+                                        .arg(active)
+                                        .arg(MonthDay(best))
+                                        .arg(bestJudged)
+                                        .arg(Percent(sum.correct, sum.judged))
+                                        .arg(Percent(sum.atKimariji, sum.judged));
   chartSummary_->setText(text);
   chart_->setAccessibleDescription(text);
   if (detail_) ShowDetail(hovered_);

@@ -15,6 +15,7 @@
 
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/RecordFile.h"
 #include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
 #include "window/StudyFrm.h"
@@ -104,7 +105,7 @@ void TStudyFrm::ReadSettingsFile() {
   }
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
-  State.Record = record::Record::Read(file);
+  State.Record = settings::ReadRecord(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -126,7 +127,7 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   // leaves them as they are; so does a save while recording is off, unless the learner erased
   // the record meanwhile.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
-    if (!defaults && (State.SavePref == 1 || recordErased_)) State.Record.Write(file);
+    if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
   };
   const QString path = settings::SettingsFilePath();
   // The user's own folder is made on the first save; failing to make it fails the save.
