@@ -75,6 +75,16 @@ class ButtonAccessible : public QAccessibleWidget {
   }
 };
 
+// A widget whose tool tip repeats its name: a screen reader would read the same thing twice.
+class NameOnlyAccessible : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description) return widget()->accessibleDescription();
+    return QAccessibleWidget::text(t);
+  }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
   if (!w) return nullptr;
@@ -84,6 +94,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (qobject_cast<TPanel*>(w)) return new QAccessibleWidget(w, QAccessible::Pane);
   if (qobject_cast<TGroupFrame*>(w)) return new QAccessibleWidget(w, QAccessible::Grouping);
   if (w->property(kNoticeProperty).toBool()) return new QAccessibleWidget(w, QAccessible::Notification);
+  if (w->property(kNameSaysItAllProperty).toBool()) return new NameOnlyAccessible(w);
   // The program's own window, a plain widget of its own class (the toolkit reads it as a
   // client area, not a window).
   // Menus keep the toolkit's own interface, which lists their items.

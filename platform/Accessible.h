@@ -9,6 +9,9 @@ namespace platform {
 
 // The dynamic property that marks a widget as a notification (ScreenReader.h, Announce).
 inline constexpr char kNoticeProperty[] = "pivraNotice";
+// A widget with this property true is described by its accessible description alone, not by
+// its tool tip: for a control whose name already says what the tool tip does.
+inline constexpr char kNameSaysItAllProperty[] = "pivraNameSaysItAll";
 
 // Installs the accessible interfaces of our controls (once; later calls do nothing):
 // - push buttons, check boxes and radio buttons read by their caption, with their checked

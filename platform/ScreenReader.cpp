@@ -244,6 +244,7 @@ void FilterUpdates(QAccessibleEvent* e) {
       case QAccessible::TextCaretMoved:
       case QAccessible::TextSelectionChanged:
       case QAccessible::ValueChanged:
+      case QAccessible::NameChanged:  // a label's text is its name
         return;
       default:
         break;

@@ -35,8 +35,9 @@ void Announce(QWidget* window, const QString& text);
 // What was announced in `window`, oldest first (the last few dozen).
 QStringList Announcements(QWidget* window);
 
-// The control's text changes are not reported to screen readers one by one: its text, shown a
-// character at a time, would be spoken over and over as it grows. Its text is read as ever.
+// The control's text changes are not reported to screen readers: a verse shown a character at a
+// time would be spoken over and over as it grows, a line that repeats the focused control would
+// be spoken twice. Its text is read as ever.
 void SetQuietText(QWidget* w);
 
 }  // namespace platform

@@ -62,6 +62,7 @@ class TestRecordView : public QObject {
   void chartOfNoDays();
   void fitsFullHdAtTwiceTheScale_data();
   void fitsFullHdAtTwiceTheScale();
+  void upAndDownInTheSwitches();
   void switchesByKeyboard();
 };
 
@@ -990,6 +991,38 @@ void TestRecordView::fitsFullHdAtTwiceTheScale() {
 
 // Everything by the keyboard: back from the grid to the switch, the arrow to 決まり字順, Tab
 // into the arrangement; the same to the chart, whose summary a screen reader is given.
+void TestRecordView::upAndDownInTheSwitches() {
+  Open o(WithDays());
+  RecordView* v = o.view.get();
+  struct Step {
+    const char* from;
+    Qt::Key key;
+    const char* to;
+  };
+  // Up and Down move within a switch as Left and Right do, and stop at its ends.
+  const Step steps[] = {{"歌番号順", Qt::Key_Down, "決まり字順"},
+                        {"決まり字順", Qt::Key_Down, "日ごとの記録"},
+                        {"日ごとの記録", Qt::Key_Down, "日ごとの記録"},
+                        {"日ごとの記録", Qt::Key_Up, "決まり字順"},
+                        {"決まり字順", Qt::Key_Up, "歌番号順"},
+                        {"歌番号順", Qt::Key_Up, "歌番号順"},
+                        {"上の句から読む", Qt::Key_Down, "下の句から読む（逆順）"},
+                        {"下の句から読む（逆順）", Qt::Key_Up, "上の句から読む"}};
+  for (const Step& s : steps) {
+    QRadioButton* from = Radio(v, QString::fromUtf8(s.from));
+    from->setFocus();
+    QTest::keyClick(from, s.key);
+    auto* now = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    QVERIFY2(now && now->text() == QString::fromUtf8(s.to) && now->isChecked(), s.from);
+  }
+  QCOMPARE(v->ShownOrder(), Order::A);
+  // A cell is read once: by its name, its tool tip's facts not again as its description, and
+  // the line under the grid, which repeats it, is not reported as it changes.
+  QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(v->Cell(1));
+  QVERIFY(!cell->text(QAccessible::Name).isEmpty() && !v->Cell(1)->toolTip().isEmpty());
+  QVERIFY(cell->text(QAccessible::Description).isEmpty());
+}
+
 void TestRecordView::switchesByKeyboard() {
   Open o(WithDays());
   RecordView* v = o.view.get();

@@ -23,7 +23,9 @@
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
+#include "platform/Accessible.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenReader.h"
 
 using record::Order;
 
@@ -111,6 +113,8 @@ class RecordCellWidget : public QWidget {
   RecordCellWidget(int poem, Hooks hooks, QWidget* parent) : QWidget(parent), poem_(poem), hooks_(std::move(hooks)) {
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Its name is the sentence of its tool tip's facts: read once, not twice.
+    setProperty(platform::kNameSaysItAllProperty, true);
   }
 
   void Set(const RecordCellModel& m) {
@@ -580,6 +584,7 @@ QString RecordView::CellSentence(const RecordCellModel& c) {
 
 RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     : QDialog(parent), model_(model), shown_(model.order) {
+  platform::InstallAccessibleInterfaces();  // its cells are read by their names alone
   // One face for kana and digits alike (the desktop's sans face would draw the digits in a
   // face of its own): the program's Gothic, at the size the desktop gives.
   QFont face = font();
@@ -638,7 +643,11 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
       for (QRadioButton* r : group) r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     };
     stop();
-    for (QRadioButton* r : group) connect(r, &QRadioButton::toggled, this, stop);
+    for (QRadioButton* r : group) {
+      connect(r, &QRadioButton::toggled, this, stop);
+      r->installEventFilter(this);
+    }
+    radioGroups_.push_back(group);
   }
   connect(orderA_, &QRadioButton::toggled, this, [this](bool on) { ShowOrder(on ? Order::A : Order::B); });
   connect(byNumber_, &QRadioButton::toggled, this, [this](bool on) {
@@ -716,6 +725,8 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   detail_->setTextFormat(Qt::PlainText);
   detail_->setMinimumHeight(2 * detail_->fontMetrics().lineSpacing());
   detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // It repeats the cell with the focus, which a screen reader reads already.
+  platform::SetQuietText(detail_);
   outer->addWidget(detail_);
 
   // The legend beside the button, to keep the window low.
@@ -964,4 +975,22 @@ void RecordView::Fill() {
   chartSummary_->setText(text);
   chart_->setAccessibleDescription(text);
   if (detail_) ShowDetail(hovered_);
+}
+
+bool RecordView::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+  if (!back && key != Qt::Key_Down && key != Qt::Key_Right) return QDialog::eventFilter(watched, e);
+  for (const QList<QRadioButton*>& group : radioGroups_) {
+    const auto at = group.indexOf(static_cast<QRadioButton*>(watched));
+    if (at < 0) continue;
+    const auto to = at + (back ? -1 : 1);
+    if (to < 0 || to >= group.size()) return true;  // the group's ends stop the arrows
+    QRadioButton* next = group[to];
+    next->setFocus(Qt::TabFocusReason);
+    next->click();  // chooses it, as a click would
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
 }

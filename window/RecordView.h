@@ -103,6 +103,10 @@ class RecordView : public QDialog {
   // The same as one line, a sentence a fact: the accessible name and the detail line.
   static QString CellSentence(const RecordCellModel& c);
 
+ protected:
+  // The arrow keys move within a group of radio buttons and choose.
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void Fill();
   void ShowDetail(int poem);
@@ -118,6 +122,7 @@ class RecordView : public QDialog {
   QLabel* detail_ = nullptr;
   QWidget* legend_ = nullptr;
   QLabel* chartSummary_ = nullptr;
+  std::vector<QList<QRadioButton*>> radioGroups_;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;
   QRadioButton* byNumber_ = nullptr;
