@@ -176,7 +176,7 @@ class TStudyFrm : public QWidget {
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
-  // How early the answer was asked for (window/RecordWindow.cpp, window/PacedDisplay.cpp).
+  // How early the answer was asked for (window/RoundFlow.cpp, window/PacedDisplay.cpp).
   std::vector<uint32_t> questionKanaAt_;  // tick at which each kana of the question appeared
   uint32_t questionPump_ = 0;             // tick after the question last handled events
   bool questionRunning_ = false;          // the current poem's question is being shown
