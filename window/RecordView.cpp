@@ -843,13 +843,13 @@ int RecordView::WeakCount(Order order) const {
   return weak;
 }
 
-// The button practises the order in use, whichever the window shows; it says which when the
-// window shows the other.
+// The button practises the order the window shows; it names the order when that is not the one
+// in use.
 void RecordView::UpdatePracticeButton() {
   if (!practice_) return;
-  const int weak = WeakCount(model_.order);
+  const int weak = WeakCount(shown_);
   QString text = QStringLiteral("苦手 %1首を練習").arg(weak);
-  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(model_.order));
+  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(shown_));
   practice_->setText(text);
   practice_->setAccessibleName(text);
   practice_->setEnabled(model_.practiceAllowed && weak > 0);
