@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <vector>
 
+#include "core/system/ProgramFolder.h"
+
 namespace platform {
 
 namespace {
@@ -107,7 +109,12 @@ QString TitleFromExecutablePath(const QString& path) {
   return base.left(1) + base.mid(1).toLower();
 }
 
-QString ApplicationTitle() { return TitleFromExecutablePath(QCoreApplication::applicationFilePath()); }
+QString ApplicationTitle() {
+  // The program's own file as the system names it: Qt's path is empty in a folder whose name is
+  // not UTF-8.
+  const std::string file = ProgramFile();
+  return TitleFromExecutablePath(file.empty() ? QCoreApplication::applicationFilePath() : ShownPath(file));
+}
 
 void CloseOpenMessageBoxes() {
   for (const auto& box : g_openBoxes)
