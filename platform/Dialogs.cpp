@@ -113,7 +113,9 @@ QString ApplicationTitle() {
   // The program's own file as the system names it: Qt's path is empty in a folder whose name is
   // not UTF-8.
   const std::string file = ProgramFile();
-  return TitleFromExecutablePath(file.empty() ? QCoreApplication::applicationFilePath() : ShownPath(file));
+  if (!file.empty()) return TitleFromExecutablePath(ShownPath(file));
+  const QString qt = QCoreApplication::applicationFilePath();
+  return TitleFromExecutablePath(qt.isEmpty() ? QCoreApplication::arguments().value(0) : qt);
 }
 
 void CloseOpenMessageBoxes() {

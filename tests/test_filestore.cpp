@@ -728,6 +728,8 @@ void TestFileStore::limitsOfTheProcess() {
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(::fileno(errFile), 2);
+    // The test library's own abort handler is not for this child: an abort ends it at once.
+    ::signal(SIGABRT, SIG_DFL);
     rlimit lim{};
     if (resource == RLIMIT_FSIZE) {
       lim.rlim_cur = lim.rlim_max = 1024;  // ulimit -f 1
@@ -743,8 +745,16 @@ void TestFileStore::limitsOfTheProcess() {
     if (::setrlimit(resource, &lim) != 0) _exit(4);
     _exit(settings::SaveStoredState(S(path), st) ? 0 : 1);
   }
+  // A child that dies inside the runtime's abort path may hang on a lock instead: a minute ends it.
   int status = 0;
-  QCOMPARE(::waitpid(child, &status, 0), child);
+  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 600) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      QFAIL("the save neither ended nor failed");
+    }
+    ::usleep(100000);
+  }
   std::rewind(errFile);
   QByteArray said;
   char buf[4096];

@@ -140,11 +140,12 @@ void TStudyFrm::ReadSettingsFile() {
 bool TStudyFrm::WriteSettings(bool defaults) {
   std::string why;
   const std::string path = settings::SettingsFileBytes(&why);
-  if (!settingsUnreadable_.empty() || path.empty()) {
-    settings::ReportNotWritten(path.empty() ? std::string("Pivra100.ini") : path,
-                               !settingsUnreadable_.empty()
-                                   ? "it could not be read at start-up (" + settingsUnreadable_ + ")"
-                                   : "the program's own folder could not be found: " + why);
+  if (path.empty()) {
+    settings::ReportNotWritten("Pivra100.ini", "the program's own folder could not be found: " + why);
+    return false;
+  }
+  if (!settingsUnreadable_.empty()) {
+    settings::ReportNotWritten(path, "it could not be read at start-up (" + settingsUnreadable_ + ")");
     return false;
   }
   settings::StoredState st;  // the defaults
