@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folders are the layers, and includes run one way: window -> platform -> core, and
-// window -> core. The build alone cannot keep widgets out of the core (Qt6::Core's include
-// path reaches every Qt module's headers), so the sources' own includes are read here.
+// window -> core; inside the core, settings -> drill -> record -> poems -> system. The build alone cannot keep widgets
+// out of the core (Qt6::Core's include path reaches every Qt module's headers), so the sources' own includes are read
+// here.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -90,6 +91,17 @@ void TestLayers::includesRunOneWay_data() {
   QTest::addColumn<QStringList>("mayUse");
   QTest::addColumn<bool>("qtCoreOnly");
   QTest::newRow("core") << "core" << QStringList{"core"} << true;
+  // Inside the core: system <- poems <- record <- drill <- settings. The record is plain data,
+  // the drill works on it, and the settings file stores the drill's state and the record.
+  QTest::newRow("core/system") << "core/system" << QStringList{"core/system"} << true;
+  QTest::newRow("core/poems") << "core/poems" << QStringList{"core/poems", "core/system"} << true;
+  QTest::newRow("core/record") << "core/record" << QStringList{"core/record", "core/poems", "core/system"} << true;
+  QTest::newRow("core/drill") << "core/drill" << QStringList{"core/drill", "core/record", "core/poems", "core/system"}
+                              << true;
+  QTest::newRow("core/settings") << "core/settings"
+                                 << QStringList{"core/settings", "core/drill", "core/record", "core/poems",
+                                                "core/system"}
+                                 << true;
   QTest::newRow("platform") << "platform" << QStringList{"platform", "core"} << false;
   QTest::newRow("window") << "window" << QStringList{"window", "platform", "core"} << false;
   QTest::newRow("app") << "app" << QStringList{"app", "window", "platform", "core"} << false;

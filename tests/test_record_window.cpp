@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -24,7 +26,10 @@ class TestRecordWindow : public QObject {
   void kanaSeenAtTheAnswer_data();
   void kanaSeenAtTheAnswer();
   void recordingOffLeavesTheRecordAlone();
-  void resetClearsTheRestartKeeps();
+  void resetAndRestartKeepTheRecord();
+  void eraseAsksFirst_data();
+  void eraseAsksFirst();
+  void eraseBoxDefaultsToNo();
   void windowReadThroughAccessibility();
   void displayWaitsWhileTheWindowIsOpen();
   void contextMenus();
@@ -32,9 +37,16 @@ class TestRecordWindow : public QObject {
   void endOfSessionClosesTheWindowAndSaves();
   void daysThroughTheDrill();
   void missAfterRightThroughTheDrill();
+  void enterAtOnceAfterTheAnswer_data();
+  void enterAtOnceAfterTheAnswer();
+  void aGuessStaysWeak();
+  void countsFollowTheConfirmedRanges_data();
+  void countsFollowTheConfirmedRanges();
 };
 
 namespace {
+
+std::string TestDay() { return "2026-12-16"; }
 
 // A key press that went down at the given tick of the test's clock, delivered with the other
 // waiting events (at the display's next step), as the window system delivers a user's key.
@@ -143,8 +155,9 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
         QString five;
         for (const QString& n : names)
           if (n.startsWith(QStringLiteral("5番「おくやまに」猿丸大夫。"))) five = n;
-        QVERIFY2(five.contains(QStringLiteral("。判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
-                 qPrintable(five));
+        QVERIFY2(
+            five.contains(QStringLiteral("。通算の記録：判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
+            qPrintable(five));
       },
       &ran);
   h.Press(Qt::Key_F2);
@@ -153,7 +166,10 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
 }
 
-void TestRecordWindow::resetClearsTheRestartKeeps() {
+// The restart after a finished drill and the reset (初期化する) are about the drill: the 成績
+// record and its days are the learner's, and stay as they are, in memory and in the file.
+void TestRecordWindow::resetAndRestartKeepTheRecord() {
+  record::SetToday(TestDay);
   Harness h;
   h.WriteIni(IniWithOnlyPoem(30) + "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\n" +
              "[Pivra100.History]\r\n2026-12-01=2,1,0,0,0,0\r\n");
@@ -165,12 +181,130 @@ void TestRecordWindow::resetClearsTheRestartKeeps() {
   QVERIFY(h.MessageTexts().contains(QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　")));
   QCOMPARE(St().Record.At(Order::A, 12).judged, 2);  // the restart keeps the record
   QCOMPARE(St().Record.At(Order::A, 30).correct, 1);
+  // Recorded at the close as it stands now, before the reset.
+  const QByteArray record = "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\nA30=1,1,17,17\r\n";
+  const QByteArray days = "[Pivra100.History]\r\n2026-12-01=2,1,0,0,0,0\r\n2026-12-16=1,1,0,0,0,0\r\n";
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+  f = h.Open();
   h.Click(f->BtnSET);
   h.Click(f->BtnCLEAR);
-  QVERIFY(St().Record.Empty());
-  // Written at once with the defaults: no poem keys are left, other keys stay.
-  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nOther=kept\r\n"));
-  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), QByteArray("[Pivra100.History]\r\n"));
+  // The defaults are written at once; the two sections keep every byte.
+  for (const char* key : {"\r\nRound=0\r\n", "\r\nUta1=1\r\n", "\r\nA30=0\r\n"}) QVERIFY(h.ReadIni().contains(key));
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+  QCOMPARE(St().Record.At(Order::A, 12).judged, 2);
+  QCOMPARE(St().Record.Days().Days().size(), size_t(2));
+  h.Close();
+  record::SetToday(nullptr);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+}
+
+namespace {
+const QByteArray kErasable =
+    "[Pivra100.Record]\r\nA12=2,1,7,7\r\nA12.last=2,0\r\nB7=1,0\r\nNote=mine\r\n"
+    "[Pivra100.History]\r\n2026-12-01=2,1,0,1,0,0\r\n2026-12-02=3,3,1,0,0,0\r\n";
+const QString kEraseQuestion = QStringLiteral(
+    "成績を消しますか？\n"
+    "・判定の記録：上の句から 1首、下の句から 1首（判定と正解の回数、見えていた字数、前回はずれ）\n"
+    "・日ごとの記録：2日分\n"
+    "消した成績は元に戻せません。ドリルの進み具合（済・未）と設定はそのまま残ります。");
+}  // namespace
+
+void TestRecordWindow::eraseAsksFirst_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<bool>("recording");
+  QTest::newRow("いいえ keeps everything") << false << true;
+  QTest::newRow("はい empties the record and the days") << true << true;
+  QTest::newRow("はい with recording off") << true << false;
+  QTest::newRow("いいえ with recording off") << false << false;
+}
+
+// 成績を消す… in the 成績 window asks what is lost; only はい empties the record of both orders
+// and the days, in the window at once and in the file at the close. The drill keeps its
+// progress and settings.
+void TestRecordWindow::eraseAsksFirst() {
+  QFETCH(bool, yes);
+  QFETCH(bool, recording);
+  Harness h;
+  h.answerYes = yes;
+  h.WriteIni(IniWith({{"SavePref", recording ? "1" : "0"}, {"A12", "1"}, {"Round", "4"}}) + kErasable);
+  h.Open();
+  bool ran = false;
+  QString cellAfter, summaryAfter;
+  bool eraseOnAfter = true;
+  WhileRecordOpen(
+      [&](QWidget* w) {
+        auto* view = qobject_cast<RecordView*>(w);
+        QVERIFY(view);
+        QPushButton* erase = view->EraseButton();
+        QCOMPARE(erase->text(), QStringLiteral("成績を消す…"));
+        QVERIFY(erase->isEnabled());
+        QTest::mouseClick(erase, Qt::LeftButton);
+        cellAfter = view->Cell(12)->accessibleName();
+        summaryAfter = view->Summary()->text();
+        eraseOnAfter = erase->isEnabled();
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(h.MessageTexts(), QStringList{kEraseQuestion});
+  QCOMPARE(h.messages.front().kind, platform::MessageKind::Question);
+  QCOMPARE(St().Record.Empty(), yes);
+  QCOMPARE(St().Record.Days().Empty(), yes);
+  QCOMPARE(cellAfter.contains(QStringLiteral("判定 2回")), !yes);
+  QCOMPARE(summaryAfter.contains(QStringLiteral("苦手 1 首")), !yes);
+  QCOMPARE(eraseOnAfter, !yes);  // nothing left to erase
+  // The drill is untouched.
+  QCOMPARE(St().UtaStatusA[12].Correct, uint8_t(recording ? 1 : 0));
+  QCOMPARE(St().RoundNo, recording ? 4 : 0);
+  h.Close();
+  const QByteArray file = h.ReadIni();
+  if (yes) {
+    // The poems' keys and the days go; a key of the learner's own stays.
+    QCOMPARE(Section(file, "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nNote=mine\r\n"));
+    QCOMPARE(Section(file, "[Pivra100.History]"), QByteArray("[Pivra100.History]\r\n"));
+  } else {
+    QCOMPARE(file.mid(file.indexOf("[Pivra100.Record]")), kErasable);
+  }
+  // The next start shows what the file holds.
+  h.Open();
+  QCOMPARE(St().Record.Empty(), yes);
+}
+
+// The real box: はい and いいえ, いいえ the default, so Enter keeps the record.
+void TestRecordWindow::eraseBoxDefaultsToNo() {
+  Harness h;
+  h.WriteIni(IniWith({}) + kErasable);
+  h.Open();
+  platform::SetMessageHook(nullptr);
+  bool ran = false, asked = false;
+  QStringList buttons;
+  QString defaultButton;
+  WhileRecordOpen(
+      [&](QWidget* w) {
+        auto* view = qobject_cast<RecordView*>(w);
+        QVERIFY(view);
+        QTimer::singleShot(0, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!box) return;
+          asked = true;
+          for (QAbstractButton* b : box->buttons()) buttons << b->text();
+          if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+          QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(view->EraseButton(), Qt::LeftButton);
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran && asked);
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ"), QStringLiteral("はい")}));
+  QCOMPARE(defaultButton, QStringLiteral("いいえ"));
+  QVERIFY(!St().Record.Empty());
+  QVERIFY(!St().Record.Days().Empty());
 }
 
 // A short drill with an early answer, then the 成績 window opened by its key and its cell for
@@ -200,8 +334,8 @@ void TestRecordWindow::windowReadThroughAccessibility() {
       &ran);
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
-  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 1回、正解 1回。"
-                                "見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。今の周回：済（正解済み）。通算の記録：判定 1回、正解 1回・"
+                                "決まり字で取れた。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
   // The window system gives the window back its activation after the box has gone.
   QTRY_COMPARE(QApplication::focusWidget(), f->BtnSTART);
   h.Press(Qt::Key_Return);  // Enter still starts the next round
@@ -310,7 +444,6 @@ void TestRecordWindow::endOfSessionClosesTheWindowAndSaves() {
 }
 
 namespace {
-std::string TestDay() { return "2026-12-16"; }
 
 // Poem 87 asked and answered after む, its 決まり字, then judged as given.
 void AnswerAtMu(Harness& h, TStudyFrm* f, bool correct) {
@@ -379,8 +512,117 @@ void TestRecordWindow::missAfterRightThroughTheDrill() {
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
   QCOMPARE(cell,
-           QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ・苦手。判定 2回、正解 1回。"
-                          "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
+           QStringLiteral("87番「むらさめの」寂蓮法師。今の周回：未（まだ正解していません）。通算の記録：判定 2回、"
+                          "正解 1回・前回はずれ・苦手。見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
+}
+
+void TestRecordWindow::enterAtOnceAfterTheAnswer_data() {
+  QTest::addColumn<int>("interval");
+  QTest::addColumn<bool>("early");        // the answer asked for at the third kana
+  QTest::addColumn<QByteArray>("value");  // A1 after Enter
+  QTest::newRow("early answer, Interval 150: 正解") << 150 << true << QByteArray("1,1,3,3");
+  QTest::newRow("early answer, Interval 600: 正解") << 600 << true << QByteArray("1,1,3,3");
+  QTest::newRow("answer after the whole question: はずれ") << 150 << false << QByteArray("1,0");
+}
+
+// Enter pressed the moment the answer has been shown: after an early answer the rest of the
+// question is still being shown, and the learner, who knew the poem, gets 正解 recorded.
+void TestRecordWindow::enterAtOnceAfterTheAnswer() {
+  QFETCH(int, interval);
+  QFETCH(bool, early);
+  QFETCH(QByteArray, value);
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(1, {{"Interval", QString::number(interval)}}));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  const QString answer = QStringLiteral("わがころもでは つゆにぬれつつ");
+  bool pressed = false;
+  kami.onChange = [&](const QString& t) {
+    if (early && t == QStringLiteral("あきの")) PostEnterAt(f->BtnANSWER, h.clock.now);
+    // The question's first step after the answer was complete: Enter at once.
+    if (early && !pressed && f->EdtSHIMO->text() == answer) {
+      pressed = true;
+      QCOMPARE(t, QStringLiteral("あきのた"));
+      h.QueuePress(Qt::Key_Return);
+    }
+  };
+  h.Press(Qt::Key_Return);  // 開始
+  if (!early) {
+    h.Press(Qt::Key_Return);  // 下の句 after the whole question
+    h.Press(Qt::Key_Return);  // and Enter at once
+  }
+  QCOMPARE(pressed, early);
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);  // judged: the round of one poem is over
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), "[Pivra100.Record]\r\nA1=" + value + "\r\n");
+}
+
+// 正解 after only 「か」 of poem 6 (決まり字 かさ) is a guess: the cell says so, and the poem
+// stays 苦手, counted for the practice.
+void TestRecordWindow::aGuessStaysWeak() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(6));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (t == QStringLiteral("か")) PostEnterAt(f->BtnANSWER, h.clock.now);
+  };
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("しろきをみれば よぞふけにける"));
+  h.Click(f->BtnSUC);
+  QCOMPARE(St().Record.At(Order::A, 6).lastKana, 1);
+  bool ran = false;
+  QString cell, button;
+  WhileRecordOpen(
+      [&](QWidget* view) {
+        QStringList names;
+        Names(QAccessible::queryAccessibleInterface(view), &names);
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("6番"))) cell = n;
+        for (QPushButton* b : view->findChildren<QPushButton*>())
+          if (b->text().contains(QStringLiteral("練習"))) button = b->text();
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QVERIFY2(cell.contains(QStringLiteral("当て推量")) && cell.contains(QStringLiteral("苦手")), qPrintable(cell));
+  QCOMPARE(button, QStringLiteral("苦手 1首を練習"));
+}
+
+void TestRecordWindow::countsFollowTheConfirmedRanges_data() {
+  QTest::addColumn<bool>("cancel");  // else the 成績 window is opened with the panel still open
+  QTest::newRow("after Cancel") << true;
+  QTest::newRow("while the panel is open") << false;
+}
+
+// The 成績 window counts the poems of the ranges in force: a range unticked in the panel and not
+// confirmed changes nothing.
+void TestRecordWindow::countsFollowTheConfirmedRanges() {
+  QFETCH(bool, cancel);
+  Harness h;
+  h.WriteIni(IniWith({{"A3", "1"}, {"A30", "1"}, {"A31", "1"}, {"A80", "1"}}));
+  TStudyFrm* f = h.Open();
+  const auto summary = [f] {
+    // The window system gives the window back its activation after the 成績 window has gone.
+    if (!QTest::qWaitForWindowActive(f)) qWarning("the window did not become active again");
+    QString text;
+    bool ran = false;
+    WhileRecordOpen(
+        [&](QWidget* view) {
+          auto* label = view->findChild<QLabel*>(QStringLiteral("summary"));
+          if (label) text = label->text();
+        },
+        &ran);
+    Harness::Press(Qt::Key_F2);
+    return text;
+  };
+  const QString before = summary();
+  QVERIFY2(before.startsWith(QStringLiteral("正解 4 / 100 首")), qPrintable(before));
+  h.Click(f->BtnSET);
+  h.Click(f->CbUta2);
+  QVERIFY(!f->CbUta2->isChecked());
+  if (cancel) h.Click(f->BtnCANCEL);
+  QCOMPARE(summary(), before);
 }
 
 QTEST_MAIN(TestRecordWindow)

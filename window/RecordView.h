@@ -86,11 +86,17 @@ class RecordView : public QDialog {
   QLabel* Detail() const { return detail_; }
   QWidget* Chart() const;
   QLabel* ChartSummary() const { return chartSummary_; }
+  // The legend of the cells' marks, shown with the cells only.
+  QWidget* Legend() const { return legend_; }
   // 苦手を練習, for the order in use; pressed, it closes the window.
   QPushButton* PracticeButton() const { return practice_; }
   bool PracticeAsked() const { return practiceAsked_; }
   // Weak poems of the order within the ranges in force.
   int WeakCount(record::Order order) const;
+  // 成績を消す…: asks first (いいえ the default); on はい calls erase, which empties the record and
+  // gives what to show from then on. Without an eraser the button stays disabled.
+  void SetEraser(std::function<RecordViewModel()> erase);
+  QPushButton* EraseButton() const { return erase_; }
 
   // What a cell says: its tool tip, one fact a line.
   static QString CellText(const RecordCellModel& c);
@@ -102,13 +108,15 @@ class RecordView : public QDialog {
   void ShowDetail(int poem);
   void UpdatePage();
   void UpdatePracticeButton();
+  void UpdateEraseButton();
+  void AskErase();
 
   RecordViewModel model_;
   record::Order shown_;
   Arrangement arrangement_ = Arrangement::ByNumber;
   QLabel* summary_ = nullptr;
   QLabel* detail_ = nullptr;
-  QLabel* legend2_ = nullptr;
+  QWidget* legend_ = nullptr;
   QLabel* chartSummary_ = nullptr;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;
@@ -124,4 +132,7 @@ class RecordView : public QDialog {
   int hovered_ = 0;  // the cell under the mouse, 0 for none
   QPushButton* practice_ = nullptr;
   bool practiceAsked_ = false;
+  QPushButton* close_ = nullptr;
+  QPushButton* erase_ = nullptr;
+  std::function<RecordViewModel()> eraser_;
 };

@@ -15,6 +15,7 @@
 
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/RecordFile.h"
 #include "core/settings/StoredState.h"
 #include "core/system/ProgramFolder.h"
 #include "platform/Dialogs.h"
@@ -132,7 +133,7 @@ void TStudyFrm::ReadSettingsFile() {
   }
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
-  State.Record = record::Record::Read(file);
+  State.Record = settings::ReadRecord(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -151,18 +152,15 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   settings::StoredState st;  // the defaults
   if (!defaults) {
     // A practice running now leaves no trace: the drill's progress as it was before it.
+    // Every key from the variables, which only OK and the reset change: what the panel's
+    // controls hold after a Cancel, or while the panel is still open, was never confirmed.
     st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
-    // Two keys come from the panel's controls, which differ from the variables after a Cancel.
-    st.savePref = CbSavePref->isChecked() ? 1 : 0;
-    st.interval = TrackBar1->Position();
   }
-  // The 成績 section goes after the keys, in the same save. The reset empties it; while
-  // recording is off the section stays in the file as it is.
+  // The 成績 sections go after the keys, in the same save. The reset is about the drill and
+  // leaves them as they are; so does a save while recording is off, unless the learner erased
+  // the record meanwhile.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
-    if (defaults)
-      record::Record().Write(file);
-    else if (State.SavePref == 1)
-      State.Record.Write(file);
+    if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
   };
   // The user's own folder is made on the first save; failing to make it fails the save. The
   // file there is the user's alone, whatever the umask.

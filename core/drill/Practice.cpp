@@ -8,23 +8,11 @@
 
 namespace practice {
 
-bool IsWeak(const record::Record& rec, record::Order order, int poem) {
-  switch (rec.LastJudgement(order, poem)) {
-    case record::Last::Never:
-      return false;
-    case record::Last::Wrong:
-      return true;
-    case record::Last::Correct:
-      break;
-  }
-  return rec.At(order, poem).lastKana >= record::VerseKana(order, poem);
-}
-
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s) {
   const TUtaStatus* table = order == record::Order::A ? s.UtaStatusA : s.UtaStatusB;
   std::vector<int> out;
   for (int n = 1; n <= kPoemCount; ++n)
-    if (table[n].InRange == 1 && IsWeak(rec, order, n)) out.push_back(n);
+    if (table[n].InRange == 1 && record::IsWeak(rec, order, n)) out.push_back(n);
   return out;
 }
 
