@@ -509,16 +509,16 @@ void TestFileStore::lineEndsOfTheFile() {
   const QString path = dir.filePath("Pivra100.ini");
   Put(path, before);
   settings::StoredState st = Loaded(path);
-  QCOMPARE(st.round, 7);
-  QCOMPARE(int(st.correctA[12]), 1);
-  st.round = 8;
+  QCOMPARE(st.RoundNo, 7);
+  QCOMPARE(int(st.UtaStatusA[12].Correct), 1);
+  st.RoundNo = 8;
   QVERIFY(settings::SaveStoredState(S(path), st));
   const QByteArray expected = after.replace("<keys>", AddedKeys(eol, {"Round", "A12"}));
   QCOMPARE(Bytes(path), expected);
   const settings::StoredState again = Loaded(path);
-  QCOMPARE(again.round, 8);
-  QCOMPARE(int(again.correctA[12]), 1);
-  QCOMPARE(int(again.correctB[100]), 0);
+  QCOMPARE(again.RoundNo, 8);
+  QCOMPARE(int(again.UtaStatusA[12].Correct), 1);
+  QCOMPARE(int(again.UtaStatusB[100].Correct), 0);
   // A second save changes nothing: every key is found where the first one put it.
   QVERIFY(settings::SaveStoredState(S(path), again));
   QCOMPARE(Bytes(path), expected);
@@ -556,13 +556,13 @@ void TestFileStore::longLinkTargetReplaced() {
   QVERIFY(::close(::open(left.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
 
   settings::StoredState st = Loaded(link);
-  QCOMPARE(st.round, 7);
-  st.round = 8;
+  QCOMPARE(st.RoundNo, 7);
+  st.RoundNo = 8;
   QVERIFY(settings::SaveStoredState(S(link), st));
   struct stat after {};
   QVERIFY(::stat(target.constData(), &after) == 0);
   QVERIFY2(after.st_ino != before.st_ino, "rewritten in place: the temporary's name did not fit");
-  QCOMPARE(Loaded(link).round, 8);
+  QCOMPARE(Loaded(link).RoundNo, 8);
   QVERIFY(S_ISLNK(Stat(link).st_mode));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
   QVERIFY(::access(left.constData(), F_OK) != 0);
@@ -586,8 +586,8 @@ void TestFileStore::saveOverTheLimitRefused() {
   const struct stat before = Stat(path);
   QCOMPARE(uint64_t(before.st_size), ini::kMaxFileSize - 300);
   settings::StoredState st = Loaded(path);
-  QCOMPARE(st.round, 7);
-  st.round = 8;
+  QCOMPARE(st.RoundNo, 7);
+  st.RoundNo = 8;
   StderrCapture err;
   QVERIFY(!settings::SaveStoredState(S(path), st));
   QCOMPARE(err.Take(), "Pivra120: cannot write " + QFile::encodeName(path) + ": File too large\n");
@@ -621,7 +621,7 @@ void TestFileStore::oddUtf16KilledInPlace() {
   QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
   const auto shrink = [](ini::IniFile* f) {
     settings::StoredState st;
-    st.round = 8;
+    st.RoundNo = 8;
     settings::WriteStoredState(st, f);
     f->EraseKeys("Notes", [](std::string_view) { return true; });
   };
@@ -646,7 +646,7 @@ void TestFileStore::oddUtf16KilledInPlace() {
   // The odd byte waits at the end until the cut; after it, a padding byte stands in for it until
   // it is put back (either way it is half a unit, and no part of the text).
   if (step != "truncated") QCOMPARE(now.right(1), odd);
-  QCOMPARE(Loaded(path).round, 8);
+  QCOMPARE(Loaded(path).RoundNo, 8);
   // Saved again, the blank lines stay as any blank lines do, and nothing else comes.
   QVERIFY(ini::UpdateFile(S(path), shrink));
   QCOMPARE(Bytes(path), now);
