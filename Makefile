@@ -18,9 +18,9 @@ JOBS       ?= $(shell nproc)
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl \
-       at-spi2-core python3-pyatspi dbus reuse $(PACKAGE_DEPS)
+       at-spi2-core python3-pyatspi dbus reuse sqlite3 $(PACKAGE_DEPS)
 # What building and checking the Debian package needs (`make test` builds and checks it too).
-PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho \
+PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev libsqlite3-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho \
        debhelper dpkg-dev lintian appstream desktop-file-utils
 
 .PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check licence-check clean
