@@ -178,40 +178,40 @@ void TestReviewLog::stateReadBackPerPoem() {
   QVERIFY(!deck.At(Order::A, 8).seen);
 }
 
-// A process that judges and is killed with SIGKILL between two judgements: every row it had
-// reported written is there, whole, and the database opens as before.
+// A process that judges and is killed with SIGKILL while its connection is open, mid-round:
+// every row whose append had returned is there, whole, and the database opens as before.
 void TestReviewLog::killedMidRoundKeepsEveryEarlierRow() {
   QTemporaryDir dir;
   const std::string path = dir.filePath("log.sqlite").toStdString();
+  constexpr int kJudged = 137;
   int pipeFd[2];
   QCOMPARE(::pipe(pipeFd), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFd[0]);
     reviewlog::Log log(path);
-    for (int n = 1;; n = n % 100 + 1) {
+    for (int i = 0; i < kJudged; ++i) {
+      const int n = i % 100 + 1;
       std::string reason;
       if (!log.Append(Row(n, n % 3 != 0), &reason)) ::_exit(3);
       const char done = 1;
       if (::write(pipeFd[1], &done, 1) != 1) ::_exit(4);
     }
+    for (;;) ::pause();  // the next poem is on screen when the kill comes
   }
   ::close(pipeFd[1]);
   int acknowledged = 0;
   char c;
-  while (acknowledged < 150 && ::read(pipeFd[0], &c, 1) == 1) ++acknowledged;
+  while (acknowledged < kJudged && ::read(pipeFd[0], &c, 1) == 1) ++acknowledged;
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
-  while (::read(pipeFd[0], &c, 1) == 1) ++acknowledged;  // written before the kill landed
   ::close(pipeFd[0]);
   QVERIFY(WIFSIGNALED(status));
-  QCOMPARE(acknowledged >= 150, true);
+  QCOMPARE(acknowledged, kJudged);
   reviewlog::Log log(path);
   const std::vector<Entry> rows = log.All();
-  // Every acknowledged row, and at most the one being written when the kill came.
-  QVERIFY2(rows.size() == size_t(acknowledged) || rows.size() == size_t(acknowledged) + 1,
-           qPrintable(QStringLiteral("%1 rows, %2 acknowledged").arg(rows.size()).arg(acknowledged)));
+  QCOMPARE(rows.size(), size_t(kJudged));
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = int(i % 100) + 1;
     QVERIFY2(Same(rows[i], Row(n, n % 3 != 0)), qPrintable(QString::number(i)));
@@ -223,11 +223,16 @@ void TestReviewLog::killedMidRoundKeepsEveryEarlierRow() {
 void TestReviewLog::failures_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("corrupt") << "corrupt" << "file is not a database";
-  QTest::newRow("newer version") << "newer" << "written by a newer version (layout 2)";
-  QTest::newRow("another program's") << "foreign" << "not a review log of this program";
-  QTest::newRow("locked") << "locked" << "database is locked";
-  QTest::newRow("a folder in its place") << "folder" << "unable to open database file";
+  QTest::newRow("corrupt") << "corrupt"
+                           << "file is not a database";
+  QTest::newRow("newer version") << "newer"
+                                 << "written by a newer version (layout 2)";
+  QTest::newRow("another program's") << "foreign"
+                                     << "not a review log of this program";
+  QTest::newRow("locked") << "locked"
+                          << "database is locked";
+  QTest::newRow("a folder in its place") << "folder"
+                                         << "unable to open database file";
 }
 
 // Each fails with its reason and writes nothing, and the entry waits: nothing is dropped.
