@@ -71,11 +71,15 @@ void TButton::keyPressEvent(QKeyEvent* e) {
     e->accept();
     if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
       lastPress_ = e->timestamp();
+      pressByAction_ = false;
       click();
     }
     return;
   }
-  if (e->key() == Qt::Key_Space) lastPress_ = e->timestamp();
+  if (e->key() == Qt::Key_Space) {
+    lastPress_ = e->timestamp();
+    pressByAction_ = false;
+  }
   if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;
@@ -92,7 +96,10 @@ void TButton::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TButton::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) lastPress_ = e->timestamp();
+  if (e->button() == Qt::LeftButton) {
+    lastPress_ = e->timestamp();
+    pressByAction_ = false;
+  }
   QPushButton::mousePressEvent(e);
 }
 

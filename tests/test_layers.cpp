@@ -20,6 +20,7 @@ class TestLayers : public QObject {
   void includesRunOneWay_data();
   void includesRunOneWay();
   void coreTestsIncludeOnlyTheCore();
+  void onlyTheLogTalksToSqlite();
   void scanSeesAWrongInclude();
 };
 
@@ -125,6 +126,27 @@ void TestLayers::coreTestsIncludeOnlyTheCore() {
       if (!inc.angle && inc.path.startsWith("tests/support/"))
         wrong << WrongIncludes(kRoot + "/" + inc.path, {"core"}, true);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+// The review log's folder is the one place that includes SQLite; everything else, tests and
+// benchmarks too, goes through core/log/ReviewLog.h.
+void TestLayers::onlyTheLogTalksToSqlite() {
+  QStringList users;
+  for (const QString& folder : {"core", "platform", "window", "app", "tests", "bench"})
+    for (const QString& f : SourcesUnder(folder))
+      for (const Include& inc : IncludesOf(f))
+        if (inc.path == QLatin1String("sqlite3.h") || inc.path.endsWith(QLatin1String("/sqlite3.h")) ||
+            inc.path == QLatin1String("sqlite3ext.h"))
+          users << QDir(kRoot).relativeFilePath(f);
+  QVERIFY(!users.isEmpty());
+  QStringList wrong;
+  for (const QString& u : users)
+    if (!u.startsWith(QLatin1String("core/log/"))) wrong << u;
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+  // And nothing reaches the database through Qt's own driver.
+  for (const QString& folder : {"core", "platform", "window", "app"})
+    for (const QString& f : SourcesUnder(folder))
+      for (const Include& inc : IncludesOf(f)) QVERIFY2(!inc.path.startsWith(QLatin1String("QSql")), qPrintable(f));
 }
 
 // The scan finds a widget header and an include that runs back up, as they are written.

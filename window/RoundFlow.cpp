@@ -72,6 +72,7 @@ void TStudyFrm::AskNextPoem() {
 void TStudyFrm::OpenNextCard() {
   ++cardEpoch_;  // any display still running for the previous card stops
   answerPress_.reset();
+  reactionPress_.reset();
   EdtKAMI->clear();
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
@@ -88,6 +89,7 @@ void TStudyFrm::BtnANSWERClick() {
   if (questionRunning_)
     answerPress_ = record::PressTick(static_cast<uint32_t>(BtnANSWER->LastPressTime()), questionPump_,
                                      platform::CurrentClock().Tick());
+  NotePress(BtnANSWER);
   BtnCANCELClick();
   BtnSET->setEnabled(false);
   BtnANSWER->setEnabled(false);
@@ -103,13 +105,13 @@ void TStudyFrm::BtnSUCClick() {
   ++State.SucCount;
   EdtSUC->setText(Number(State.SucCount));
   progress::MarkCorrect(State, State.UtaNo);
-  RecordJudgement(true);
+  RecordJudgement(true, BtnSUC);
   AfterJudgement();
 }
 
 void TStudyFrm::BtnFAILClick() {
   BtnCANCELClick();
-  RecordJudgement(false);
+  RecordJudgement(false, BtnFAIL);
   AfterJudgement();  // a wrong answer changes no flag and no counter
 }
 
@@ -124,11 +126,13 @@ void TStudyFrm::AfterJudgement() {
   AskNextPoem();
 }
 
-void TStudyFrm::RecordJudgement(bool correct) {
-  if (State.SavePref != 1) return;  // recording is off: the record is neither updated nor shown
+void TStudyFrm::RecordJudgement(bool correct, platform::TButton* button) {
+  if (State.SavePref != 1) return;  // recording is off: nothing is recorded or logged
   const record::Order order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
   const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, State.UtaNo), answerPress_);
   State.Record.Judge(order, State.UtaNo, correct, kana, record::Today());
+  // In the log before the next poem is drawn: a kill from here on loses nothing judged.
+  LogJudgement(order, correct, kana, button);
 }
 
 void TStudyFrm::FinalCall() {

@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/log/ReviewLog.h"
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
@@ -78,6 +80,14 @@ QString SettingsFilePath() {
   return folder.isEmpty() ? QString::fromLatin1(kNoHomePath) : QDir(folder).filePath(QStringLiteral("Pivra100.ini"));
 }
 
+QString ReviewLogPath() {
+  return QFileInfo(SettingsFilePath()).dir().filePath(QString::fromLatin1(reviewlog::kFileName));
+}
+
+bool PrepareSettingsFolder(std::string* reason) {
+  return !InUserFolder() || MakeUserSettingsFolder(UserSettingsFolder(), reason);
+}
+
 void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 void SetPerUserFileForTesting(bool on) { g_perUser = on; }
 
@@ -105,6 +115,7 @@ void TStudyFrm::ReadSettingsFile() {
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
   State.Record = record::Record::Read(file);
+  State.Review = schedule::ReviewSettings::Read(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -125,11 +136,13 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   }
   // The 成績 section goes after the keys, in the same save. The reset empties it; while
   // recording is off the section stays in the file as it is.
+  // The review's settings are settings: written with recording off too, the defaults by the reset.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
     if (defaults)
       record::Record().Write(file);
     else if (State.SavePref == 1)
       State.Record.Write(file);
+    (defaults ? schedule::ReviewSettings() : State.Review).Write(file);
   };
   const QString path = settings::SettingsFilePath();
   // The user's own folder is made on the first save; failing to make it fails the save.

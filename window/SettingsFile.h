@@ -9,6 +9,11 @@ namespace settings {
 // for a system-wide install, where that directory belongs to root), in the user's own folder
 // UserSettingsFolder() instead.
 QString SettingsFilePath();
+// The review log's database, beside the settings file.
+QString ReviewLogPath();
+// Makes the folder the settings file lies in where the program makes it (the user's own
+// folder, mode 0700); nothing elsewhere. False with the reason when that fails.
+bool PrepareSettingsFolder(std::string* reason);
 
 // $XDG_CONFIG_HOME/pivra, or $HOME/.config/pivra when XDG_CONFIG_HOME is unset, empty or not an
 // absolute path (the XDG base directory rules). Empty when HOME is no absolute path either.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform/Controls.h"
 
 class QAction;
+namespace reviewlog {
+class Log;
+}
 class QCloseEvent;
 class RecordView;
 
@@ -145,8 +149,21 @@ class TStudyFrm : public QWidget {
   void Say(const QString& text);
   // After a judgement: the end of the round, or the next poem.
   void AfterJudgement();
-  // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for.
-  void RecordJudgement(bool correct);
+  // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for,
+  // and appends it to the review log. `button` is the judgement's button.
+  void RecordJudgement(bool correct, platform::TButton* button);
+  // The review log beside the settings file, and the scheduler's memory read from it
+  // (window/ReviewLog.cpp).
+  void OpenReviewLog();
+  // Appends the judgement to the log and updates the scheduler's memory of the poem.
+  void LogJudgement(record::Order order, bool correct, int kana, platform::TButton* button);
+  // Writes what is still waiting, at the close; a failure goes to stderr.
+  void FlushReviewLog();
+  // The message about a log that cannot be read or written, once a run.
+  void ReportLogFailure(const std::string& reason, bool reading);
+  // The press that ends the reaction time: the answer button's, or the judgement's when the
+  // answer was never asked for. Handler time for a screen reader's action, which has none.
+  void NotePress(platform::TButton* button);
   // Arms the answer button (judgement buttons off) and draws and shows the next poem.
   void AskNextPoem();
   // Hides the settings panel with its title and notice.
@@ -164,13 +181,18 @@ class TStudyFrm : public QWidget {
   uint32_t questionPump_ = 0;             // tick after the question last handled events
   bool questionRunning_ = false;          // the current poem's question is being shown
   std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
-  QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
+  std::optional<uint32_t> reactionPress_;  // the press that ends the reaction time, on our clock
+  bool reactionByAction_ = false;          // that press was a screen reader's action
+  QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
   QPointer<RecordView> recordView_;       // the open 成績 window
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
   std::optional<practice::Saved> practiceSaved_;
   QString practiceRoundText_, practiceCountText_, practiceSucText_;
   int32_t practiceRound_ = 0;
+
+  std::unique_ptr<reviewlog::Log> reviewLog_;
+  bool logFailureTold_ = false;
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields

@@ -277,6 +277,11 @@ bool Log::Write(const Entry& e, std::string* reason) {
 
 bool Log::Append(const Entry& e, std::string* reason) {
   waiting_.push_back(e);
+  return Flush(reason);
+}
+
+bool Log::Flush(std::string* reason) {
+  if (waiting_.empty()) return true;
   if (!OpenDb(true, reason)) return false;
   while (!waiting_.empty()) {
     if (!Write(waiting_.front(), reason)) return false;

@@ -64,8 +64,12 @@ class Log {
   // none. On failure the entry waits in memory for the next append, and the result is false
   // with the reason.
   bool Append(const Entry& e, std::string* reason);
+  // Writes the entries still waiting. False with the reason when they still cannot be.
+  bool Flush(std::string* reason);
   // Entries not yet written because the database failed.
   size_t Waiting() const { return waiting_.size(); }
+  // The database is not ours, or from a newer version: nothing will ever be written to it.
+  bool Refused() const { return refused_; }
 
   // Empties the log (the file stays). Entries waiting are dropped too.
   bool Erase(std::string* reason);
