@@ -92,8 +92,9 @@ void TestReviewLogWindow::rowBeforeTheNextPoem() {
   }
 }
 
-// Poem 1 (あきの, three kana tell it), the answer asked for with the third kana on screen: the
-// row holds 3 kana, the 決まり字's 3, and the time from the first kana to the key's own time.
+// Poem 1 (あきの, three kana tell it), the answer key down 300 ms into the pause after the first
+// phrase and handled only once the next kana is on screen: the row holds the five kana shown
+// when it went down, the 決まり字's 3, and the time from the first kana to the key's own time.
 void TestReviewLogWindow::reactionFromTheKeysOwnTime() {
   Harness h;
   h.WriteIni(IniWithOnlyPoem(1));
@@ -102,21 +103,21 @@ void TestReviewLogWindow::reactionFromTheKeysOwnTime() {
   uint32_t firstKana = 0, pressedAt = 0;
   kami.onChange = [&](const QString& t) {
     if (t.size() == 1) firstKana = h.clock.now;
-    // The key went down 40 ms after the third kana; it is handled at the fourth.
-    if (t == QStringLiteral("あきの")) pressedAt = h.clock.now + 40;
-    if (t == QStringLiteral("あきのた")) PostEnterAt(f->BtnANSWER, pressedAt);
+    if (t == QStringLiteral("あきのたの ")) pressedAt = h.clock.now + 300;
+    if (t == QStringLiteral("あきのたの か")) PostEnterAt(f->BtnANSWER, pressedAt);
   };
   h.Press(Qt::Key_Return);
   h.Click(f->BtnSUC);
   const std::vector<reviewlog::Entry> rows = Rows(h);
   QCOMPARE(rows.size(), size_t{1});
   QCOMPARE(rows[0].poem, 1);
-  qDebug() << pressedAt << firstKana << rows[0].kana << (rows[0].reactionMs ? *rows[0].reactionMs : -1);
-  QCOMPARE(rows[0].kana, 3);
+  QCOMPARE(rows[0].kana, 5);
   QCOMPARE(rows[0].kimariji, 3);
   QVERIFY(pressedAt != 0 && firstKana != 0);
+  QVERIFY(!rows[0].handlerTime);
   QCOMPARE(rows[0].reactionMs, std::optional<int32_t>(int32_t(pressedAt - firstKana)));
-  QCOMPARE(rows[0].reactionMs, std::optional<int32_t>(2 * 150 + 40));
+  // Five kana at 151 ms each (the wait passes the pace), then 300 ms into the pause.
+  QCOMPARE(rows[0].reactionMs, std::optional<int32_t>(5 * 151 + 300));
 }
 
 // A screen reader's press has no event time: the handler's time is taken and the row says so.

@@ -95,7 +95,10 @@ void TStudyFrm::ReportLogFailure(const std::string& reason, bool reading) {
                                : QStringLiteral("復習の記録 %1 に書き込めません（%2）。").arg(named, why);
   const QString then =
       reviewLog_ && reviewLog_->Refused()
-          ? QStringLiteral("練習はこのまま続けられますが、このファイルには書き込まないため、今回の答えは復習の記録に残りません。")
-          : QStringLiteral("練習はこのまま続けられます。書き込めなかった答えは覚えておき、書き込めるようになった時に書き込みます。");
+          ? QStringLiteral(
+                "練習はこのまま続けられますが、このファイルには書き込まないため、今回の答えは復習の記録に残りません。")
+          : QStringLiteral(
+                "練習はこのまま続けられます。書き込めなかった答えは覚えておき、書き込めるようになった時に書き込みます"
+                "。");
   platform::ShowError(what + QLatin1Char('\n') + then);
 }

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,14 +177,14 @@ class TStudyFrm : public QWidget {
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
   // How early the answer was asked for (window/RecordWindow.cpp, window/PacedDisplay.cpp).
-  std::vector<uint32_t> questionKanaAt_;  // tick at which each kana of the question appeared
-  uint32_t questionPump_ = 0;             // tick after the question last handled events
-  bool questionRunning_ = false;          // the current poem's question is being shown
-  std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
+  std::vector<uint32_t> questionKanaAt_;   // tick at which each kana of the question appeared
+  uint32_t questionPump_ = 0;              // tick after the question last handled events
+  bool questionRunning_ = false;           // the current poem's question is being shown
+  std::optional<uint32_t> answerPress_;    // when the answer key went down during the question
   std::optional<uint32_t> reactionPress_;  // the press that ends the reaction time, on our clock
   bool reactionByAction_ = false;          // that press was a screen reader's action
   QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
-  QPointer<RecordView> recordView_;       // the open 成績 window
+  QPointer<RecordView> recordView_;        // the open 成績 window
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
   std::optional<practice::Saved> practiceSaved_;
