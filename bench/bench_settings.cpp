@@ -4,7 +4,7 @@
 // file is loaded in its creation handler) and to close (the whole file is saved, fsync
 // included), and the peak memory each adds, for files of 1, 10 and 100 MB made of lines of 10
 // to 80 bytes as people write them: comments, sections of their own, and unknown keys inside
-// the program's section among its 211 keys.
+// the program's section among its own keys.
 //
 //   bench_settings [--sizes 1,10,100] [--runs N]
 //
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
 #include "window/SettingsFile.h"
 #include "window/StudyFrm.h"
@@ -83,10 +84,15 @@ std::string MakeFile(size_t bytes) {
   out += "[Pivra100]\r\n";
   const size_t inside = bytes / 4;
   const size_t start = out.size();
-  std::vector<std::string> ours = {"SavePref=1", "Interval=120", "Round=3", "Uta1=1",    "Uta2=1",
-                                   "Uta3=0",     "Uta4=1",       "Imi=1",   "Sakusha=1", "Yomijun=1"};
-  for (char t : {'A', 'B'})
-    for (int k = 1; k <= 100; ++k) ours.push_back(t + std::to_string(k) + "=" + std::to_string(k % 3 == 0));
+  // Every key of the program's table, with a state that is not all defaults.
+  TDrillState state;
+  state.Interval = 120;
+  state.RoundNo = 3;
+  state.UtaRange[3] = 0;
+  for (int k = 3; k <= kPoemCount; k += 3) state.UtaStatusA[k].Correct = state.UtaStatusB[k].Correct = 1;
+  std::vector<std::string> ours;
+  for (const settings::StoredKey& key : settings::StoredKeys())
+    ours.push_back(key.name + "=" + std::to_string(key.get(state)));
   size_t next = 0;
   while (out.size() - start < inside || next < ours.size()) {
     if (next < ours.size() && (n % 5 == 0 || out.size() - start >= inside))

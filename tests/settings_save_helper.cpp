@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
   ini::IniFile file;
   ini::LoadFile(argv[1], &file);
   settings::StoredState state = settings::ReadStoredState(file);
-  state.round = std::atoi(argv[2]);
+  state.RoundNo = std::atoi(argv[2]);
   return settings::SaveStoredState(argv[1], state) ? 0 : 1;
 }

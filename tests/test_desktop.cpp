@@ -24,6 +24,7 @@
 #include "core/drill/Progress.h"
 #include "core/poems/Karuta.h"
 #include "core/system/Cp932.h"
+#include "support/ControlNames.h"
 #include "support/Harness.h"
 #include "window/Icon.h"
 
@@ -420,7 +421,7 @@ void TestDesktop::everyControlHasAName() {
   Harness h;
   TStudyFrm* f = h.Open();
   const QList<QWidget*> controls = f->findChildren<QWidget*>();
-  QCOMPARE(controls.size(), 41);
+  QCOMPARE(controls.size(), ControlNames().size());
   QStringList unnamed;
   for (QWidget* w : controls) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -505,7 +506,7 @@ void TestDesktop::everyControlHasItsRole() {
       {"BtnCANCEL", R::PushButton},     {"CbDispImi", R::CheckBox},       {"CbDispAuthor", R::CheckBox},
       {"RadioGroup1", R::Grouping},     {"RadioButton1", R::RadioButton}, {"RadioButton2", R::RadioButton},
       {"LblImi", R::StaticText},        {"Lblimi2", R::StaticText}};
-  QCOMPARE(roles.size(), size_t(41));
+  QCOMPARE(roles.size(), size_t(ControlNames().size()));
   QStringList seen;
   for (QWidget* w : f->findChildren<QWidget*>()) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -514,7 +515,7 @@ void TestDesktop::everyControlHasItsRole() {
              qPrintable(QStringLiteral("%1: %2").arg(w->objectName()).arg(a ? int(a->role()) : -1, 0, 16)));
     seen << w->objectName();
   }
-  QCOMPARE(seen.size(), 41);
+  QCOMPARE(seen.size(), ControlNames().size());
   QCOMPARE(QAccessible::queryAccessibleInterface(f)->role(), QAccessible::Window);
   // The fields are read-only; the radio buttons and check boxes say whether they are checked.
   QVERIFY(QAccessible::queryAccessibleInterface(f->EdtKAMI)->state().readOnly);

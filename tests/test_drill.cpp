@@ -190,10 +190,11 @@ void TestDrill::states_data() {
                                    << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
   QTest::newRow("S4 later poem") << "S4 later"
                                  << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | full full";
+  // After an early answer 正解 holds the focus at once, while the question resumes.
   QTest::newRow("S5 question resuming") << "S5"
-                                        << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=on | part full";
+                                        << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | part full";
   QTest::newRow("S5 later poem") << "S5 later"
-                                 << "START=off ANSWER=off SUC=on FAIL=on* SET=on QUIT=off | part full";
+                                 << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=off | part full";
   QTest::newRow("S6 after early answer") << "S6"
                                          << "START=off ANSWER=off SUC=on* FAIL=on SET=on QUIT=on | full full";
   QTest::newRow("S6 later poem") << "S6 later"
@@ -212,8 +213,8 @@ void TestDrill::states() {
 // question has the quit button as every first question has.
 void TestDrill::roundEndsDuringResumedLaterQuestion_data() {
   QTest::addColumn<QString>("how");
-  QTest::newRow("correct, clicked") << "correct";
-  QTest::newRow("wrong, by Enter") << "wrong";
+  QTest::newRow("correct, by Enter") << "correct";
+  QTest::newRow("wrong, clicked") << "wrong";
   QTest::newRow("settings OK") << "OK";
   QTest::newRow("settings reset") << "reset";
 }
@@ -237,9 +238,9 @@ void TestDrill::roundEndsDuringResumedLaterQuestion() {
     if (t.size() != 3 || acted || !f->BtnSUC->isEnabled()) return;
     acted = true;  // S5
     if (how == "correct") {
-      h.QueueClick(f->BtnSUC);
+      h.QueuePress(Qt::Key_Return);  // 正解 holds the focus after the early answer
     } else if (how == "wrong") {
-      h.QueuePress(Qt::Key_Return);
+      h.QueueClick(f->BtnFAIL);
     } else {
       h.QueueClick(f->BtnSET);
       h.QueueClick(how == "OK" ? f->BtnOK : f->BtnCLEAR);

@@ -117,12 +117,12 @@ void TestFileStore::encodingsKeptWhole() {
   Put(path, Encode(before, encoding) + oddByte);
 
   const settings::StoredState st = Loaded(path);
-  QCOMPARE(st.round, 7);
-  QCOMPARE(int(st.correctA[12]), 1);
-  QCOMPARE(int(st.correctA[11]), 0);
+  QCOMPARE(st.RoundNo, 7);
+  QCOMPARE(int(st.UtaStatusA[12].Correct), 1);
+  QCOMPARE(int(st.UtaStatusA[11].Correct), 0);
 
   settings::StoredState next = st;
-  next.round = 8;
+  next.RoundNo = 8;
   QVERIFY(settings::SaveStoredState(S(path), next));
   const QByteArray after = Bytes(path);
   QVERIFY(after.startsWith(Encode(QString(), encoding)));
@@ -135,7 +135,7 @@ void TestFileStore::encodingsKeptWhole() {
   // Six lines had CR LF, eight with the other section first; of the ten settings and 200
   // results, Round and A12 were there.
   QCOMPARE(text.count(QStringLiteral("\r\n")), (lead.isEmpty() ? 6 : 8) + 208);
-  QCOMPARE(Loaded(path).round, 8);
+  QCOMPARE(Loaded(path).RoundNo, 8);
 }
 
 // As with the system's profile functions, the first section of the name counts.
@@ -144,8 +144,8 @@ void TestFileStore::firstOfTwoSectionsCounts() {
   const QString path = dir.filePath("Pivra100.ini");
   Put(path, Encode(QStringLiteral("[Pivra100]\r\nRound=7\r\n[Pivra100]\r\nRound=3\r\n"), "UTF-16LE"));
   settings::StoredState st = Loaded(path);
-  QCOMPARE(st.round, 7);
-  st.round = 9;
+  QCOMPARE(st.RoundNo, 7);
+  st.RoundNo = 9;
   QVERIFY(settings::SaveStoredState(S(path), st));
   const QString text = Decode(Bytes(path), "UTF-16LE");
   QVERIFY(text.startsWith(QStringLiteral("[Pivra100]\r\nRound=9\r\n")));
@@ -192,7 +192,7 @@ void TestFileStore::writeProtectedFileRefusedForEveryone() {
   QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
   std::string reason;
   settings::StoredState st = Loaded(path);
-  st.round = 8;
+  st.RoundNo = 8;
   QVERIFY(!ini::UpdateFile(
       S(path), [&](ini::IniFile* f) { settings::WriteStoredState(st, f); }, &reason));
   QCOMPARE(reason, std::string("Permission denied"));
@@ -207,10 +207,10 @@ void TestFileStore::hardLinkRewrittenInPlace() {
   QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
   const ino_t ino = Stat(path).st_ino;
   settings::StoredState st = Loaded(path);
-  st.round = 8;
+  st.RoundNo = 8;
   QVERIFY(settings::SaveStoredState(S(path), st));
   QCOMPARE(Stat(path).st_ino, ino);
-  QCOMPARE(Loaded(other).round, 8);
+  QCOMPARE(Loaded(other).RoundNo, 8);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -247,10 +247,10 @@ void TestFileStore::extendedAttributesKept() {
   QVERIFY(size > 0);
   const ino_t ino = Stat(path).st_ino;
   settings::StoredState st = Loaded(path);
-  st.round = 8;
+  st.RoundNo = 8;
   QVERIFY(settings::SaveStoredState(S(path), st));
   QVERIFY(Stat(path).st_ino != ino);  // replaced, not rewritten
-  QCOMPARE(Loaded(path).round, 8);
+  QCOMPARE(Loaded(path).RoundNo, 8);
   char after[256] = {};
   QCOMPARE(::getxattr(p.constData(), name.constData(), after, sizeof after), size);
   QCOMPARE(QByteArray(after, int(size)), QByteArray(before, int(size)));
@@ -274,7 +274,7 @@ QByteArray OldFile() {
 // file shrinks) or doubled (it grows).
 void NewContent(ini::IniFile* f, bool grow) {
   settings::StoredState st;
-  st.round = 8;
+  st.RoundNo = 8;
   settings::WriteStoredState(st, f);
   if (grow)
     for (int i = 400; i < 800; ++i) f->Write("Notes", "Note" + std::to_string(i), "more words of the user's");
@@ -332,7 +332,7 @@ void TestFileStore::killedBetweenSteps() {
     QVERIFY2(now.startsWith(fresh), qPrintable(QString::number(now.size())));
     QVERIFY(now.mid(fresh.size()).count('\n') == now.size() - fresh.size());
   }
-  QCOMPARE(Loaded(path).round, now == old ? 3 : 8);
+  QCOMPARE(Loaded(path).RoundNo, now == old ? 3 : 8);
   ini::RemoveStaleTemporaries(S(path));
   QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
   QCOMPARE(left, inPlace ? QStringList({"Pivra100.ini", "second-name"}) : QStringList{"Pivra100.ini"});
@@ -445,7 +445,7 @@ void TestFileStore::saveGivesUpOnAHeldLock() {
   QCOMPARE(Bytes(path), before);
   ::close(holder);
   QVERIFY(save());
-  QCOMPARE(Loaded(path).round, 8);
+  QCOMPARE(Loaded(path).RoundNo, 8);
 }
 
 QTEST_GUILESS_MAIN(TestFileStore)

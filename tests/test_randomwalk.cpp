@@ -265,9 +265,9 @@ void Walk::Attach() {
 
 SavedState Walk::Take() const {
   SavedState s;
-  // The panel's two controls are what a close saves, even after a Cancel.
-  s.savePref = f_->CbSavePref->isChecked();
-  s.interval = f_->TrackBar1->Position();
+  // A close saves the confirmed settings, never what a Cancel left in the panel.
+  s.savePref = St().SavePref == 1;
+  s.interval = St().Interval;
   s.round = St().RoundNo;
   for (int r = 1; r <= kRangeCount; ++r) s.range[r] = f_->State.UtaRange[r];
   s.imi = St().DispImi;

@@ -11,6 +11,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
 #include "tests/support/OlderRecordLoader.h"
+#include "tests/support/StoredKeyNames.h"
 
 using record::Order;
 Q_DECLARE_METATYPE(record::Order)
@@ -55,12 +56,12 @@ QString Q(const std::u32string& s) { return QString::fromUcs4(s.data(), static_c
 // The program's section as a state with something in every kind of key.
 settings::StoredState SomeState() {
   settings::StoredState st;
-  st.interval = 230;
-  st.round = 7;
-  st.range[3] = 0;
-  st.yomijun = 0;
-  st.correctA[12] = 1;
-  st.correctB[99] = 1;
+  st.Interval = 230;
+  st.RoundNo = 7;
+  st.UtaRange[3] = 0;
+  st.Yomijun = 0;
+  st.UtaStatusA[12].Correct = 1;
+  st.UtaStatusB[99].Correct = 1;
   return st;
 }
 }  // namespace
@@ -209,7 +210,7 @@ void TestRecord::programKeysUnchangedByRecord() {
   QCOMPARE(QByteArray::fromStdString(b.substr(0, a.size())), QByteArray::fromStdString(a));
   QCOMPARE(QByteArray::fromStdString(b.substr(a.size())),
            QByteArray("[Pivra100.Record]\r\nA12=1,1,4,4\r\nB99=1,0\r\n"));
-  QCOMPARE(std::count(a.begin(), a.end(), '\n'), 211L);  // header and the 210 keys
+  QCOMPARE(static_cast<int>(std::count(a.begin(), a.end(), '\n')), SectionLines());
 
   // Saved again over a file that holds a record, the program's keys come out the same and the
   // record stays where it is.
@@ -267,7 +268,7 @@ void TestRecord::loadingDropsBadValues() {
   QCOMPARE(rec.At(Order::A, 1).Has(), kept);
   QCOMPARE(rec.At(Order::B, 1), (record::PoemRecord{2, 1, 14, 9}));
   QCOMPARE(rec.At(Order::A, 2), (record::PoemRecord{4, 0, 0, 0}));
-  QCOMPARE(settings::ReadStoredState(file).correctA[1], uint8_t{1});
+  QCOMPARE(settings::ReadStoredState(file).UtaStatusA[1].Correct, uint8_t{1});
   // The lower verse of poem 1 has 14 kana: what fits the upper verse may not fit it.
   const auto lower = record::ParseValue("2,2,15,15", record::VerseKana(Order::B, 1));
   QVERIFY(!lower);

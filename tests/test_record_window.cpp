@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,11 @@ class TestRecordWindow : public QObject {
   void endOfSessionClosesTheWindowAndSaves();
   void daysThroughTheDrill();
   void missAfterRightThroughTheDrill();
+  void enterAtOnceAfterTheAnswer_data();
+  void enterAtOnceAfterTheAnswer();
+  void aGuessStaysWeak();
+  void countsFollowTheConfirmedRanges_data();
+  void countsFollowTheConfirmedRanges();
 };
 
 namespace {
@@ -381,6 +387,115 @@ void TestRecordWindow::missAfterRightThroughTheDrill() {
   QCOMPARE(cell,
            QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ・苦手。判定 2回、正解 1回。"
                           "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
+}
+
+void TestRecordWindow::enterAtOnceAfterTheAnswer_data() {
+  QTest::addColumn<int>("interval");
+  QTest::addColumn<bool>("early");        // the answer asked for at the third kana
+  QTest::addColumn<QByteArray>("value");  // A1 after Enter
+  QTest::newRow("early answer, Interval 150: 正解") << 150 << true << QByteArray("1,1,3,3");
+  QTest::newRow("early answer, Interval 600: 正解") << 600 << true << QByteArray("1,1,3,3");
+  QTest::newRow("answer after the whole question: はずれ") << 150 << false << QByteArray("1,0");
+}
+
+// Enter pressed the moment the answer has been shown: after an early answer the rest of the
+// question is still being shown, and the learner, who knew the poem, gets 正解 recorded.
+void TestRecordWindow::enterAtOnceAfterTheAnswer() {
+  QFETCH(int, interval);
+  QFETCH(bool, early);
+  QFETCH(QByteArray, value);
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(1, {{"Interval", QString::number(interval)}}));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  const QString answer = QStringLiteral("わがころもでは つゆにぬれつつ");
+  bool pressed = false;
+  kami.onChange = [&](const QString& t) {
+    if (early && t == QStringLiteral("あきの")) PostEnterAt(f->BtnANSWER, h.clock.now);
+    // The question's first step after the answer was complete: Enter at once.
+    if (early && !pressed && f->EdtSHIMO->text() == answer) {
+      pressed = true;
+      QCOMPARE(t, QStringLiteral("あきのた"));
+      h.QueuePress(Qt::Key_Return);
+    }
+  };
+  h.Press(Qt::Key_Return);  // 開始
+  if (!early) {
+    h.Press(Qt::Key_Return);  // 下の句 after the whole question
+    h.Press(Qt::Key_Return);  // and Enter at once
+  }
+  QCOMPARE(pressed, early);
+  QCOMPARE(f->EdtKAMI->text(), kStartPrompt);  // judged: the round of one poem is over
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), "[Pivra100.Record]\r\nA1=" + value + "\r\n");
+}
+
+// 正解 after only 「か」 of poem 6 (決まり字 かさ) is a guess: the cell says so, and the poem
+// stays 苦手, counted for the practice.
+void TestRecordWindow::aGuessStaysWeak() {
+  Harness h;
+  h.WriteIni(IniWithOnlyPoem(6));
+  TStudyFrm* f = h.Open();
+  FieldRecorder kami(f->EdtKAMI, h.clock);
+  kami.onChange = [&](const QString& t) {
+    if (t == QStringLiteral("か")) PostEnterAt(f->BtnANSWER, h.clock.now);
+  };
+  h.Press(Qt::Key_Return);
+  QCOMPARE(f->EdtSHIMO->text(), QStringLiteral("しろきをみれば よぞふけにける"));
+  h.Click(f->BtnSUC);
+  QCOMPARE(St().Record.At(Order::A, 6).lastKana, 1);
+  bool ran = false;
+  QString cell, button;
+  WhileRecordOpen(
+      [&](QWidget* view) {
+        QStringList names;
+        Names(QAccessible::queryAccessibleInterface(view), &names);
+        for (const QString& n : names)
+          if (n.startsWith(QStringLiteral("6番"))) cell = n;
+        for (QPushButton* b : view->findChildren<QPushButton*>())
+          if (b->text().contains(QStringLiteral("練習"))) button = b->text();
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QVERIFY2(cell.contains(QStringLiteral("当て推量")) && cell.contains(QStringLiteral("苦手")), qPrintable(cell));
+  QCOMPARE(button, QStringLiteral("苦手 1首を練習"));
+}
+
+void TestRecordWindow::countsFollowTheConfirmedRanges_data() {
+  QTest::addColumn<bool>("cancel");  // else the 成績 window is opened with the panel still open
+  QTest::newRow("after Cancel") << true;
+  QTest::newRow("while the panel is open") << false;
+}
+
+// The 成績 window counts the poems of the ranges in force: a range unticked in the panel and not
+// confirmed changes nothing.
+void TestRecordWindow::countsFollowTheConfirmedRanges() {
+  QFETCH(bool, cancel);
+  Harness h;
+  h.WriteIni(IniWith({{"A3", "1"}, {"A30", "1"}, {"A31", "1"}, {"A80", "1"}}));
+  TStudyFrm* f = h.Open();
+  const auto summary = [f] {
+    // The window system gives the window back its activation after the 成績 window has gone.
+    if (!QTest::qWaitForWindowActive(f)) qWarning("the window did not become active again");
+    QString text;
+    bool ran = false;
+    WhileRecordOpen(
+        [&](QWidget* view) {
+          auto* label = view->findChild<QLabel*>(QStringLiteral("summary"));
+          if (label) text = label->text();
+        },
+        &ran);
+    Harness::Press(Qt::Key_F2);
+    return text;
+  };
+  const QString before = summary();
+  QVERIFY2(before.startsWith(QStringLiteral("正解 4 / 100 首")), qPrintable(before));
+  h.Click(f->BtnSET);
+  h.Click(f->CbUta2);
+  QVERIFY(!f->CbUta2->isChecked());
+  if (cancel) h.Click(f->BtnCANCEL);
+  QCOMPARE(summary(), before);
 }
 
 QTEST_MAIN(TestRecordWindow)

@@ -145,7 +145,17 @@ int Pixels(QWidget* w, int hueFrom, int hueTo, int minSaturation) {
   return n;
 }
 int Red(QWidget* w) { return Pixels(w, 0, 12, 120) + Pixels(w, 348, 359, 120); }
-int Orange(QWidget* w) { return Pixels(w, 22, 45, 60); }
+// Orange in the bottom line alone (the shade behind the count; 苦 is drawn above it).
+int ShadeOrange(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  int n = 0;
+  for (int y = img.height() / 2; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.hslSaturation() >= 60 && c.hslHue() >= 22 && c.hslHue() <= 45 && c.lightness() > 60) ++n;
+    }
+  return n;
+}
 // The deepest orange in the cell: its saturation against white, as the shade grows.
 int OrangeDepth(QWidget* w) {
   const QImage img = w->grab().toImage();
@@ -284,7 +294,7 @@ void TestRecordView::cellTexts_data() {
                                                "0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
   QTest::newRow("reverse order, before the 決まり字")
       << 1 << 1
-      << "1番「わがころもでは」天智天皇\n正解済み・決まり字より前に正解（当て推量）\n判定 1回、正解 "
+      << "1番「わがころもでは」天智天皇\n正解済み・決まり字より前に正解（当て推量）・苦手\n判定 1回、正解 "
          "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
 }
 
@@ -315,7 +325,8 @@ void TestRecordView::orderSwitch() {
   // Opened in the order in use.
   QVERIFY(lower->isChecked());
   QVERIFY(Name(v->Cell(1)).startsWith(QStringLiteral("1番「わがころもでは」")));
-  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首　苦手 0 首"));
+  // Poem 1 there was right before its 決まり字: a guess, weak.
+  QCOMPARE(v->Summary()->text(), QStringLiteral("正解 1 / 75 首　決まり字で取れた 0 首　苦手 1 首"));
   QCOMPARE(Fill(v->Cell(87)), v->palette().color(QPalette::Base));
   // Switched by the keyboard, the grid and the summary follow.
   lower->setFocus();
@@ -483,7 +494,7 @@ void TestRecordView::marksRendered() {
   Open o(Marked());
   QWidget* cell = o.view->Cell(poem);
   QCOMPARE(Red(cell) > 0, missMark);
-  QCOMPARE(Orange(cell) > 0, shade);
+  QCOMPARE(ShadeOrange(cell) > 0, shade);
   // Never judged and missed share the state 未 and its colour: the mark tells them apart.
   QCOMPARE(Fill(o.view->Cell(2)), Fill(o.view->Cell(100)));
   QVERIFY(Ink(o.view->Cell(2)) != Ink(o.view->Cell(100)));
@@ -508,7 +519,7 @@ void TestRecordView::detailFollowsArrowsAndMouse_data() {
                                  << "2番「はるすぎて」持統天皇。まだ正解していません・前回はずれ・苦手。判定 2回、正解 "
                                     "0回。見えていた字数：記録なし。決まり字「はるす」（3字）";
   QTest::newRow("a guess") << "rrr"
-                           << "4番「たごのうらに」山部赤人。正解済み・決まり字より前に正解（当て推量）。判定 1回、"
+                           << "4番「たごのうらに」山部赤人。正解済み・決まり字より前に正解（当て推量）・苦手。判定 1回、"
                               "正解 1回。見えていた字数：最後 1字、最少 1字。決まり字「たご」（2字）";
   QTest::newRow("correct, then missed")
       << "rrrr"

@@ -1,12 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress rules and the mapping of the stored keys, on a bare drill state: no window.
+#include <QFile>
 #include <QTest>
+#include <cctype>
 
 #include "core/drill/Practice.h"
 #include "core/drill/Progress.h"
 #include "core/settings/StoredState.h"
 #include "core/system/Random.h"
+#include "tests/support/StoredKeyNames.h"
 
 class TestRules : public QObject {
   Q_OBJECT
@@ -20,6 +23,8 @@ class TestRules : public QObject {
   void updates();
   void drawTakesOnlyUnaskedPoemsInRange();
   void storedStateMapping();
+  void keyTableHoldsTheFileKeys();
+  void fuzzDictionaryNamesEverySetting();
   void weakPoems_data();
   void weakPoems();
   void practiceGivesTheDrillBack();
@@ -144,13 +149,13 @@ void TestRules::drawTakesOnlyUnaskedPoemsInRange() {
 
 void TestRules::storedStateMapping() {
   settings::StoredState st;
-  st.savePref = 0;
-  st.interval = 300;
-  st.round = 7;
-  st.range[2] = 0;
-  st.yomijun = 0;
-  st.correctA[12] = 1;
-  st.correctB[99] = 1;
+  st.SavePref = 0;
+  st.Interval = 300;
+  st.RoundNo = 7;
+  st.UtaRange[2] = 0;
+  st.Yomijun = 0;
+  st.UtaStatusA[12].Correct = 1;
+  st.UtaStatusB[99].Correct = 1;
   TDrillState s;
   settings::ApplyStoredState(st, &s);
   QCOMPARE(s.SavePref, uint8_t(0));
@@ -167,11 +172,11 @@ void TestRules::storedStateMapping() {
   // Saving writes Correct, not Asked: a poem drawn but not judged correct is not done.
   s.UtaStatusA[13].Asked = 1;
   const settings::StoredState back = settings::StoredStateOf(s);
-  QCOMPARE(back.correctA[12], uint8_t(1));
-  QCOMPARE(back.correctA[13], uint8_t(0));
-  QCOMPARE(back.correctB[99], uint8_t(1));
-  QCOMPARE(back.round, 7);
-  QCOMPARE(back.range[2], uint8_t(0));
+  QCOMPARE(back.UtaStatusA[12].Correct, uint8_t(1));
+  QCOMPARE(back.UtaStatusA[13].Correct, uint8_t(0));
+  QCOMPARE(back.UtaStatusB[99].Correct, uint8_t(1));
+  QCOMPARE(back.RoundNo, 7);
+  QCOMPARE(back.UtaRange[2], uint8_t(0));
 }
 
 void TestRules::weakPoems_data() {
@@ -186,6 +191,10 @@ void TestRules::weakPoems_data() {
   QTest::newRow("late, then quick") << QStringList{"c18", "c4"} << false;
   QTest::newRow("quick, then missed") << QStringList{"c3", "w"} << true;
   QTest::newRow("missed, then quick") << QStringList{"w", "c5"} << false;
+  QTest::newRow("a guess: right after two kana") << QStringList{"c2"} << true;
+  QTest::newRow("a guess before any kana") << QStringList{"c0"} << true;
+  QTest::newRow("known, then a guess") << QStringList{"c3", "c1"} << true;
+  QTest::newRow("a guess, then known") << QStringList{"c1", "c3"} << false;
 }
 
 void TestRules::weakPoems() {
@@ -205,15 +214,49 @@ void TestRules::weakPoems() {
   QCOMPARE(practice::WeakPoems(rec, record::Order::A, s), weak ? (std::vector<int>{1, 30}) : std::vector<int>{30});
 }
 
+// The table that loading, saving and the reset walk holds the file's keys, in the file's order,
+// each with the default of a fresh state.
+void TestRules::keyTableHoldsTheFileKeys() {
+  std::vector<std::string> names;
+  for (const settings::StoredKey& k : settings::StoredKeys()) names.push_back(k.name);
+  QCOMPARE(names, StoredKeyNames());
+  // Defaults and checks written out: SavePref Interval Round Uta1-4 Imi Sakusha Yomijun.
+  const std::vector<int32_t> defaults = {1, 150, 0, 1, 1, 1, 1, 1, 1, 1};
+  const std::vector<std::pair<int32_t, int32_t>> clamps = {{0, 600}, {0, 100}};
+  size_t clamp = 0;
+  for (size_t i = 0; i < settings::StoredKeys().size(); ++i) {
+    const settings::StoredKey& k = settings::StoredKeys()[i];
+    QCOMPARE(k.defaultValue, i < defaults.size() ? defaults[i] : 0);
+    if (k.rule == settings::KeyRule::Clamp) {
+      QVERIFY2(clamp < clamps.size(), k.name.c_str());
+      QCOMPARE(std::make_pair(k.min, k.max), clamps[clamp++]);
+      QVERIFY(k.name == "Interval" || k.name == "Round");
+    }
+  }
+  QCOMPARE(clamp, clamps.size());
+}
+
+// The fuzzer's dictionary leads its mutations to every setting's key.
+void TestRules::fuzzDictionaryNamesEverySetting() {
+  QFile dict(QStringLiteral(PIVRA_SOURCE_DIR "/tests/fuzz/settings_load.dict"));
+  QVERIFY(dict.open(QIODevice::ReadOnly));
+  const QByteArray text = dict.readAll();
+  for (const std::string& name : StoredKeyNames()) {
+    if (name.size() > 1 && (name[0] == 'A' || name[0] == 'B') && std::isdigit(static_cast<unsigned char>(name[1])))
+      continue;  // the results: A1, A100, B1, B100 stand for all
+    QVERIFY2(text.contains("\"" + QByteArray::fromStdString(name) + "=\"\n"), name.c_str());
+  }
+}
+
 namespace {
 // Every field of the stored state, as text.
 QByteArray Bytes(const settings::StoredState& st) {
-  QByteArray out = QByteArray::number(st.savePref) + ',' + QByteArray::number(st.interval) + ',' +
-                   QByteArray::number(st.round) + ',' + QByteArray::number(st.imi) + ',' +
-                   QByteArray::number(st.sakusha) + ',' + QByteArray::number(st.yomijun) + ',';
-  for (int r = 1; r <= kRangeCount; ++r) out += char('0' + st.range[r]);
-  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.correctA[n]);
-  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.correctB[n]);
+  QByteArray out = QByteArray::number(st.SavePref) + ',' + QByteArray::number(st.Interval) + ',' +
+                   QByteArray::number(st.RoundNo) + ',' + QByteArray::number(st.DispImi) + ',' +
+                   QByteArray::number(st.DispSakusha) + ',' + QByteArray::number(st.Yomijun) + ',';
+  for (int r = 1; r <= kRangeCount; ++r) out += char('0' + st.UtaRange[r]);
+  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.UtaStatusA[n].Correct);
+  for (int n = 1; n <= kPoemCount; ++n) out += char('0' + st.UtaStatusB[n].Correct);
   return out;
 }
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/Termination.h"
 #include "support/Harness.h"
 #include "support/StderrCapture.h"
+#include "support/StoredKeyNames.h"
 
 class TestSettings : public QObject {
   Q_OBJECT
@@ -165,7 +166,7 @@ void TestSettings::freshFileHoldsAllKeysInOrder() {
   h.Open();
   h.Close();
   QCOMPARE(h.ReadIni(), FreshFile());
-  QCOMPARE(FreshFile().count('\n'), 211);  // the header and 210 keys
+  QCOMPARE(FreshFile().count('\n'), SectionLines());
 }
 
 void TestSettings::foreignContentSurvives() {
@@ -455,7 +456,7 @@ void TestSettings::closeSavesEveryKeyWhateverSavePref() {
   QCOMPARE(judged, 1);
   h.Close();
   const QByteArray saved = h.ReadIni();
-  QCOMPARE(saved.count('\n'), 211);
+  QCOMPARE(saved.count('\n'), SectionLines());
   QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
   QCOMPARE(Value(saved, "Imi"), QByteArray("0"));
   QCOMPARE(Value(saved, "Uta3"), QByteArray("0"));
@@ -719,42 +720,46 @@ void TestSettings::readingOrderSwitch() {
 void TestSettings::cancelKeepsVariables_data() {
   QTest::addColumn<int>("pace");
   QTest::addColumn<QStringList>("clicks");
-  QTest::addColumn<bool>("reopen");  // else the window is closed and started again
-  QTest::newRow("closed after cancel") << 300 << QStringList{"CbSavePref", "CbDispImi"} << false;
-  QTest::newRow("panel opened again") << 420 << QStringList{"CbUta3", "CbDispAuthor", "RadioButton2"} << true;
+  // What follows the edit: "cancel, reopen" (the panel opened again), "cancel, close" or
+  // "close" (the window closed with the panel still open), each close followed by a new start.
+  QTest::addColumn<QString>("then");
+  QTest::newRow("closed after cancel") << 300 << QStringList{"CbSavePref", "CbDispImi"} << "cancel, close";
+  QTest::newRow("closed with the panel open") << 0 << QStringList{"CbSavePref", "CbUta2"} << "close";
+  QTest::newRow("panel opened again") << 420 << QStringList{"CbUta3", "CbDispAuthor", "RadioButton2"}
+                                      << "cancel, reopen";
 }
 
 // Cancel leaves the variables as they were and the panel's controls as the user left them;
-// the next opening of the panel shows the variables again, while a close saves the pace and
-// the recording from the controls.
+// the next opening of the panel shows the variables again. A close saves the variables, so
+// neither the recording nor the pace that was never confirmed reaches the file: the results
+// and the round survive the next start.
 void TestSettings::cancelKeepsVariables() {
   QFETCH(int, pace);
   QFETCH(QStringList, clicks);
-  QFETCH(bool, reopen);
+  QFETCH(QString, then);
   Harness h;
+  h.WriteIni(IniWith({{"Round", "3"}, {"A5", "1"}, {"B7", "1"}}));
   TStudyFrm* f = h.Open();
   h.Click(f->BtnSET);
   f->TrackBar1->SetPosition(pace);
-  const std::pair<QString, QAbstractButton*> controls[] = {{"CbSavePref", f->CbSavePref},
-                                                           {"CbDispImi", f->CbDispImi},
-                                                           {"CbDispAuthor", f->CbDispAuthor},
-                                                           {"CbUta3", f->CbUta3},
-                                                           {"RadioButton2", f->RadioButton2}};
+  const std::pair<QString, QAbstractButton*> controls[] = {
+      {"CbSavePref", f->CbSavePref}, {"CbDispImi", f->CbDispImi}, {"CbDispAuthor", f->CbDispAuthor},
+      {"CbUta2", f->CbUta2},         {"CbUta3", f->CbUta3},       {"RadioButton2", f->RadioButton2}};
   for (const QString& name : clicks) {
     const auto* at =
         std::find_if(std::begin(controls), std::end(controls), [&](const auto& c) { return c.first == name; });
     QVERIFY2(at != std::end(controls), qPrintable(name));
     h.Click(at->second);
   }
-  h.Click(f->BtnCANCEL);
+  if (then.startsWith("cancel")) h.Click(f->BtnCANCEL);
   QCOMPARE(St().Interval, 150);
   QCOMPARE(St().SavePref, uint8_t(1));
   QCOMPARE(St().Yomijun, uint8_t(1));
   QCOMPARE(f->State.UtaRange[3], uint8_t(1));
   QCOMPARE(St().SumiCount, 100);
-  QVERIFY(f->Pnlimi->isVisible() && f->LblYOMIBITO->isVisible());  // both still on
   QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
-  if (reopen) {
+  if (then.startsWith("cancel")) QVERIFY(f->Pnlimi->isVisible() && f->LblYOMIBITO->isVisible());  // both still on
+  if (then == "cancel, reopen") {
     // Opening the panel moves the track bar back, which raises its change event once; opening
     // it again with nothing moved raises none.
     QSignalSpy changes(f->TrackBar1, &platform::TTrackBar::Changed);
@@ -772,13 +777,21 @@ void TestSettings::cancelKeepsVariables() {
   }
   h.Close();
   const QByteArray saved = h.ReadIni();
-  QCOMPARE(Value(saved, "Interval"), QByteArray::number(pace));
-  QCOMPARE(Value(saved, "SavePref"), QByteArray("0"));
+  QCOMPARE(Value(saved, "Interval"), QByteArray("150"));
+  QCOMPARE(Value(saved, "SavePref"), QByteArray("1"));
   QCOMPARE(Value(saved, "Imi"), QByteArray("1"));
-  // The next start uses them.
+  QCOMPARE(Value(saved, "Uta2"), QByteArray("1"));
+  QCOMPARE(Value(saved, "Round"), QByteArray("3"));
+  QCOMPARE(Value(saved, "A5"), QByteArray("1"));
+  QCOMPARE(Value(saved, "B7"), QByteArray("1"));
+  // The next start keeps the recording, the pace, the round and the results.
   TStudyFrm* g = h.Open();
-  QCOMPARE(St().Interval, pace);
-  QVERIFY(!g->CbSavePref->isChecked());
+  QCOMPARE(St().Interval, 150);
+  QCOMPARE(g->TrackBar1->Position(), 150);
+  QVERIFY(g->CbSavePref->isChecked());
+  QCOMPARE(St().RoundNo, 3);
+  QVERIFY(St().UtaStatusA[5].Correct == 1 && St().UtaStatusB[7].Correct == 1);
+  QCOMPARE(St().SumiCount, 100);
 }
 
 void TestSettings::trackBarShowsPosition() {

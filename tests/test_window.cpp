@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/ControlNames.h"
 #include "support/Harness.h"
 
 class TestWindow : public QObject {
@@ -187,8 +188,13 @@ void TestWindow::windowAndFonts() {
   QVERIFY(f->windowFlags() & Qt::WindowMinimizeButtonHint);
   QVERIFY(!f->windowIcon().isNull());
   QCOMPARE(f->ImgICON->pixmap().size(), QSize(32, 32));
-  // 41 controls, all children of the window.
-  QCOMPARE(f->findChildren<QWidget*>().size(), 41);
+  // Its controls, all children of the window.
+  QStringList children;
+  for (QWidget* w : f->findChildren<QWidget*>()) children << w->objectName();
+  children.sort();
+  QStringList expected = ControlNames();
+  expected.sort();
+  QCOMPARE(children, expected);
   const std::tuple<QWidget*, QString, int, QString> fonts[] = {
       {f->Label2, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},   {f->EdtROUND, "ＭＳ Ｐゴシック", 15, "IPAPGothic"},
       {f->BtnSTART, "ＭＳ Ｐゴシック", 13, "IPAPGothic"}, {f->EdtINTERVAL, "ＭＳ Ｐゴシック", 13, "IPAPGothic"},

@@ -86,7 +86,8 @@ void TStudyFrm::OpenNextCard() {
 
 void TStudyFrm::BtnANSWERClick() {
   // Asked for while the question is still being shown: remember when the key went down.
-  if (questionRunning_)
+  const bool early = questionRunning_;
+  if (early)
     answerPress_ = record::PressTick(static_cast<uint32_t>(BtnANSWER->LastPressTime()), questionPump_,
                                      platform::CurrentClock().Tick());
   NotePress(BtnANSWER);
@@ -96,7 +97,10 @@ void TStudyFrm::BtnANSWERClick() {
   BtnSUC->setEnabled(false);
   BtnFAIL->setEnabled(false);
   if (!DispSHIMO()) return;
-  if (BtnFAIL->isEnabled()) BtnFAIL->setFocus();
+  // A learner who answers early knew the poem: Enter at once, while the rest of the question
+  // is still being shown, marks it 正解. After the whole question it marks it はずれ.
+  platform::TButton* next = early ? BtnSUC : BtnFAIL;
+  if (next->isEnabled()) next->setFocus();
   BtnSET->setEnabled(true);
 }
 

@@ -129,10 +129,9 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   settings::StoredState st;  // the defaults
   if (!defaults) {
     // A practice running now leaves no trace: the drill's progress as it was before it.
+    // Every key from the variables, which only OK and the reset change: what the panel's
+    // controls hold after a Cancel, or while the panel is still open, was never confirmed.
     st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
-    // Two keys come from the panel's controls, which differ from the variables after a Cancel.
-    st.savePref = CbSavePref->isChecked() ? 1 : 0;
-    st.interval = TrackBar1->Position();
   }
   // The 成績 section goes after the keys, in the same save. The reset empties it; while
   // recording is off the section stays in the file as it is.

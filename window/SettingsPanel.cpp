@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings view: opening it, OK, the reset, the pace track bar and the range rule.
 #include "core/drill/Progress.h"
+#include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "window/StudyFrm.h"
@@ -64,37 +65,19 @@ void TStudyFrm::BtnCLEARClick() {
   platform::ProcessMessages();  // paints the notice before the file is written
   if (!WriteSettings(true) && !closed_) ReportWriteError();
   if (closed_) return;  // closed meanwhile: the defaults are on disk, the window is gone
-  State.SavePref = 1;
-  CbSavePref->setChecked(true);
-  State.DispImi = 1;
-  CbDispImi->setChecked(true);
-  Pnlimi->show();
-  State.DispSakusha = 1;
-  CbDispAuthor->setChecked(true);
-  LblYOMIBITO->show();
-  State.Yomijun = 1;
-  RadioButton1->setChecked(true);
-  RadioButton2->setChecked(false);
+  // Every key's default, results cleared, and the panel's controls with them.
+  settings::ApplyStoredState(settings::kDefaults, &State);
+  SetPanelFromState();
   SetReadingOrderTexts();
-  for (int r = 1; r <= kRangeCount; ++r) State.UtaRange[r] = 1;
-  CbUta1->setChecked(true);
-  CbUta2->setChecked(true);
-  CbUta3->setChecked(true);
-  CbUta4->setChecked(true);
-  State.Interval = kDefaultInterval;
-  TrackBar1->SetPosition(kDefaultInterval);
-  EdtINTERVAL->setText(QString::number(kDefaultInterval));
   SetSUMI();
   InitStatus();
   State.Record.Clear();  // the 成績 record goes with the results (the file's is emptied above)
-  State.RoundNo = 0;
   EdtROUND->clear();
   BtnANSWER->setEnabled(false);
   BtnSUC->setEnabled(false);
   BtnFAIL->setEnabled(false);
-  for (QWidget* w : DrillControls()) w->show();  // the meaning panel and poet line are shown already
+  ShowDrillView();  // the meaning panel and the poet line as their defaults say
   LblOnInit->hide();
-  PnlConfig->move(PnlConfig->x(), 248);
   NextSession();
 }
 

@@ -17,7 +17,10 @@ bool IsWeak(const record::Record& rec, record::Order order, int poem) {
     case record::Last::Correct:
       break;
   }
-  return rec.At(order, poem).lastKana >= record::VerseKana(order, poem);
+  // Right, but only after the whole verse, or before the 決まり字 could tell the poem (a guess
+  // that hit): neither shows that the learner knows it.
+  const int kana = rec.At(order, poem).lastKana;
+  return kana >= record::VerseKana(order, poem) || kana < record::KimarijiKana(order, poem);
 }
 
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s) {

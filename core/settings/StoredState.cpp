@@ -13,66 +13,91 @@ namespace settings {
 namespace {
 const char kSection[] = "Pivra100";
 
-std::string PoemKey(char table, int poem) { return table + std::to_string(poem); }
+// A field of the state that holds a flag or a number as it stands.
+template <typename T>
+StoredKey Field(const std::string& name, T TDrillState::*field, KeyRule rule, int32_t min = 0, int32_t max = 1) {
+  StoredKey k;
+  k.name = name;
+  k.rule = rule;
+  k.min = min;
+  k.max = max;
+  k.get = [field](const TDrillState& s) { return static_cast<int32_t>(s.*field); };
+  k.set = [field](TDrillState& s, int32_t v) { s.*field = static_cast<T>(v); };
+  return k;
+}
+
+StoredKey Range(int r) {
+  StoredKey k;
+  k.name = "Uta" + std::to_string(r);
+  k.get = [r](const TDrillState& s) { return static_cast<int32_t>(s.UtaRange[r]); };
+  k.set = [r](TDrillState& s, int32_t v) { s.UtaRange[r] = static_cast<uint8_t>(v); };
+  return k;
+}
+
+// The result of poem n in a reading order: its Correct flag.
+StoredKey Result(char table, int n) {
+  StoredKey k;
+  k.name = table + std::to_string(n);
+  k.get = [table, n](const TDrillState& s) {
+    return static_cast<int32_t>((table == 'A' ? s.UtaStatusA : s.UtaStatusB)[n].Correct);
+  };
+  k.set = [table, n](TDrillState& s, int32_t v) {
+    TUtaStatus& status = (table == 'A' ? s.UtaStatusA : s.UtaStatusB)[n];
+    status.Asked = status.Correct = static_cast<uint8_t>(v);
+  };
+  return k;
+}
+
+std::vector<StoredKey> MakeKeys() {
+  // The table: one row a key, in the file's key order.
+  std::vector<StoredKey> keys = {
+      Field("SavePref", &TDrillState::SavePref, KeyRule::Flag),
+      Field("Interval", &TDrillState::Interval, KeyRule::Clamp, 0, kMaxInterval),
+      Field("Round", &TDrillState::RoundNo, KeyRule::Clamp, 0, kRoundLimit),
+      Range(1),
+      Range(2),
+      Range(3),
+      Range(4),
+      Field("Imi", &TDrillState::DispImi, KeyRule::Flag),
+      Field("Sakusha", &TDrillState::DispSakusha, KeyRule::Flag),
+      Field("Yomijun", &TDrillState::Yomijun, KeyRule::Flag),
+  };
+  for (const char table : {'A', 'B'})
+    for (int n = 1; n <= kPoemCount; ++n) keys.push_back(Result(table, n));
+  const TDrillState fresh;
+  for (StoredKey& k : keys) k.defaultValue = k.get(fresh);
+  return keys;
+}
 }  // namespace
+
+const std::vector<StoredKey>& StoredKeys() {
+  static const std::vector<StoredKey> keys = MakeKeys();
+  return keys;
+}
 
 StoredState ReadStoredState(const ini::IniFile& file) {
   StoredState st;
-  auto flag = [&](const std::string& key, int32_t def) -> uint8_t {
-    return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
-  };
-  st.savePref = flag("SavePref", kDefaults.SavePref);
-  // A hand-edited file may hold anything; the drill relies on these ranges.
-  st.interval = std::clamp<int32_t>(file.ReadInteger(kSection, "Interval", kDefaults.Interval), 0, kMaxInterval);
-  st.round = std::clamp<int32_t>(file.ReadInteger(kSection, "Round", kDefaults.RoundNo), 0, kRoundLimit);
-  for (int r = 1; r <= kRangeCount; ++r) st.range[r] = flag("Uta" + std::to_string(r), kDefaults.UtaRange[r]);
-  st.imi = flag("Imi", kDefaults.DispImi);
-  st.sakusha = flag("Sakusha", kDefaults.DispSakusha);
-  st.yomijun = flag("Yomijun", kDefaults.Yomijun);
-  for (int n = 1; n <= kPoemCount; ++n) st.correctA[n] = flag(PoemKey('A', n), 0);
-  for (int n = 1; n <= kPoemCount; ++n) st.correctB[n] = flag(PoemKey('B', n), 0);
+  for (const StoredKey& k : StoredKeys()) {
+    const int32_t v = file.ReadInteger(kSection, k.name, k.defaultValue);
+    k.set(st, k.rule == KeyRule::Flag ? (v != 0 ? 1 : 0) : std::clamp(v, k.min, k.max));
+  }
   // With no range chosen a round could never end; take range 1, as the panel's OK does.
-  if (!st.range[1] && !st.range[2] && !st.range[3] && !st.range[4]) st.range[1] = 1;
+  if (!st.UtaRange[1] && !st.UtaRange[2] && !st.UtaRange[3] && !st.UtaRange[4]) st.UtaRange[1] = 1;
   return st;
 }
 
 void WriteStoredState(const StoredState& st, ini::IniFile* file) {
-  auto put = [&](const std::string& key, int32_t value) { file->Write(kSection, key, std::to_string(value)); };
-  put("SavePref", st.savePref);
-  put("Interval", st.interval);
-  put("Round", st.round);
-  for (int r = 1; r <= kRangeCount; ++r) put("Uta" + std::to_string(r), st.range[r]);
-  put("Imi", st.imi);
-  put("Sakusha", st.sakusha);
-  put("Yomijun", st.yomijun);
-  for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('A', n), st.correctA[n]);
-  for (int n = 1; n <= kPoemCount; ++n) put(PoemKey('B', n), st.correctB[n]);
+  for (const StoredKey& k : StoredKeys()) file->Write(kSection, k.name, std::to_string(k.get(st)));
 }
 
 StoredState StoredStateOf(const TDrillState& s) {
   StoredState st;
-  st.savePref = s.SavePref;
-  st.interval = s.Interval;
-  st.round = s.RoundNo;
-  for (int r = 1; r <= kRangeCount; ++r) st.range[r] = s.UtaRange[r];
-  st.imi = s.DispImi;
-  st.sakusha = s.DispSakusha;
-  st.yomijun = s.Yomijun;
-  for (int n = 1; n <= kPoemCount; ++n) st.correctA[n] = s.UtaStatusA[n].Correct;
-  for (int n = 1; n <= kPoemCount; ++n) st.correctB[n] = s.UtaStatusB[n].Correct;
+  ApplyStoredState(s, &st);
   return st;
 }
 
 void ApplyStoredState(const StoredState& st, TDrillState* s) {
-  s->SavePref = st.savePref;
-  s->Interval = st.interval;
-  s->RoundNo = st.round;
-  for (int r = 1; r <= kRangeCount; ++r) s->UtaRange[r] = st.range[r];
-  s->DispImi = st.imi;
-  s->DispSakusha = st.sakusha;
-  s->Yomijun = st.yomijun;
-  for (int n = 1; n <= kPoemCount; ++n) s->UtaStatusA[n].Asked = s->UtaStatusA[n].Correct = st.correctA[n];
-  for (int n = 1; n <= kPoemCount; ++n) s->UtaStatusB[n].Asked = s->UtaStatusB[n].Correct = st.correctB[n];
+  for (const StoredKey& k : StoredKeys()) k.set(*s, k.get(st));
 }
 
 bool SaveStoredState(const std::string& path, const StoredState& state,

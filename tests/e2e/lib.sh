@@ -269,11 +269,14 @@ check_ini_layout() {
   [[ "$tail_bytes" == '\r\n' ]] || fail "the settings file does not end with CR LF"
   local -a lines
   mapfile -t lines <"$INI"
-  local count=${#lines[@]} r
-  if ((count > 211)); then
-    [[ "${lines[211]}" == $'[Pivra100.Record]\r' ]] || fail "line 212 is '${lines[211]%$'\r'}', not [Pivra100.Record]"
+  # The section's header and its keys, then whatever the record adds.
+  local count=${#lines[@]} r section
+  section=$(($(expected_keys | wc -l) + 1))
+  if ((count > section)); then
+    [[ "${lines[section]}" == $'[Pivra100.Record]\r' ]] ||
+      fail "line $((section + 1)) is '${lines[section]%$'\r'}', not [Pivra100.Record]"
     local days=0
-    for ((r = 212; r < count; r++)); do
+    for ((r = section + 1; r < count; r++)); do
       if ((days == 0)) && [[ "${lines[r]}" == $'[Pivra100.History]\r' ]]; then
         days=1
       elif ((days)); then
@@ -284,9 +287,9 @@ check_ini_layout() {
           fail "line $((r + 1)) is '${lines[r]%$'\r'}', not a record"
       fi
     done
-    count=211
+    count=$section
   fi
-  [[ "$count" -eq 211 ]] || fail "the settings file has $count lines, not 211"
+  [[ "$count" -eq "$section" ]] || fail "the settings file has $count lines, not $section"
   [[ "${lines[0]}" == $'[Pivra100]\r' ]] || fail "first line is '${lines[0]%$'\r'}', not [Pivra100] + CR"
   local i=1 key line
   while read -r key; do

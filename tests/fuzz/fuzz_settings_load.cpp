@@ -38,13 +38,12 @@ const char kSection[] = "Pivra100";
     if (!(cond)) Fail(#cond, (detail)); \
   } while (0)
 
-// The program's keys, in the order it writes them.
+// The program's keys, in the order it writes them: the program's own table, so a new key is
+// fuzzed as soon as it is there. How each key is read is this fuzzer's own model (below).
 const std::vector<std::string>& OurKeys() {
   static const std::vector<std::string> keys = [] {
-    std::vector<std::string> k = {"SavePref", "Interval", "Round", "Uta1",    "Uta2",
-                                  "Uta3",     "Uta4",     "Imi",   "Sakusha", "Yomijun"};
-    for (const char table : {'A', 'B'})
-      for (int n = 1; n <= 100; ++n) k.push_back(table + std::to_string(n));
+    std::vector<std::string> k;
+    for (const settings::StoredKey& key : settings::StoredKeys()) k.push_back(key.name);
     return k;
   }();
   return keys;
@@ -137,21 +136,30 @@ bool IsWrittenKeyLine(const std::string& text, size_t* keyIndex) {
 
 // The fields in the order of OurKeys().
 std::vector<int32_t> Values(const settings::StoredState& s) {
-  std::vector<int32_t> v = {s.savePref, s.interval, s.round, s.range[1], s.range[2],
-                            s.range[3], s.range[4], s.imi,   s.sakusha,  s.yomijun};
-  v.insert(v.end(), s.correctA + 1, s.correctA + 101);
-  v.insert(v.end(), s.correctB + 1, s.correctB + 101);
+  std::vector<int32_t> v;
+  for (const settings::StoredKey& key : settings::StoredKeys()) v.push_back(key.get(s));
   return v;
+}
+
+// A result key: a table letter and a poem number ("A12").
+bool IsResultKey(const std::string& key) {
+  return key.size() >= 2 && (key[0] == 'A' || key[0] == 'B') && AllDigits(key.substr(1));
 }
 
 std::string Describe(const settings::StoredState& s) {
   const std::vector<int32_t> v = Values(s);
   std::string out;
+  char table = 0;
   for (size_t k = 0; k < v.size(); ++k) {
-    // The poems' results as two strings of 100 digits, after "A=" and "B=".
-    if (k < 10) out += " " + OurKeys()[k] + "=";
-    if (k == 10) out += " A=";
-    if (k == 110) out += " B=";
+    const std::string& key = OurKeys()[k];
+    // The poems' results as one string of digits per table, after "A=" and "B=".
+    if (!IsResultKey(key)) {
+      out += " " + key + "=";
+      table = 0;
+    } else if (key[0] != table) {
+      table = key[0];
+      out += std::string(" ") + table + "=";
+    }
     out += std::to_string(v[k]);
   }
   return out;
@@ -162,13 +170,13 @@ bool Same(const settings::StoredState& a, const settings::StoredState& b) { retu
 bool IsFlag(uint8_t v) { return v == 0 || v == 1; }
 
 void CheckInvariants(const settings::StoredState& s) {
-  bool flags = IsFlag(s.savePref) && IsFlag(s.imi) && IsFlag(s.sakusha) && IsFlag(s.yomijun);
-  for (int r = 1; r <= 4; ++r) flags = flags && IsFlag(s.range[r]);
-  for (int n = 1; n <= 100; ++n) flags = flags && IsFlag(s.correctA[n]) && IsFlag(s.correctB[n]);
+  bool flags = IsFlag(s.SavePref) && IsFlag(s.DispImi) && IsFlag(s.DispSakusha) && IsFlag(s.Yomijun);
+  for (int r = 1; r <= 4; ++r) flags = flags && IsFlag(s.UtaRange[r]);
+  for (int n = 1; n <= 100; ++n) flags = flags && IsFlag(s.UtaStatusA[n].Correct) && IsFlag(s.UtaStatusB[n].Correct);
   CHECK(flags, Describe(s));
-  CHECK(s.interval >= 0 && s.interval <= 600, Describe(s));
-  CHECK(s.round >= 0 && s.round <= 100, Describe(s));
-  CHECK(s.range[1] || s.range[2] || s.range[3] || s.range[4], Describe(s));
+  CHECK(s.Interval >= 0 && s.Interval <= 600, Describe(s));
+  CHECK(s.RoundNo >= 0 && s.RoundNo <= 100, Describe(s));
+  CHECK(s.UtaRange[1] || s.UtaRange[2] || s.UtaRange[3] || s.UtaRange[4], Describe(s));
 }
 
 std::string LowerCase(std::string s) {
@@ -210,17 +218,17 @@ void CheckAgainstKeys(const std::string& bytes, const settings::StoredState& s) 
   };
   auto flag = [&](const std::string& key, int32_t def) -> uint8_t { return number(key, def) != 0; };
   settings::StoredState want;
-  want.savePref = flag("SavePref", 1);
-  want.interval = std::min<int32_t>(std::max<int32_t>(number("Interval", 150), 0), 600);
-  want.round = std::min<int32_t>(std::max<int32_t>(number("Round", 0), 0), 100);
-  for (int r = 1; r <= 4; ++r) want.range[r] = flag("Uta" + std::to_string(r), 1);
-  if (!want.range[1] && !want.range[2] && !want.range[3] && !want.range[4]) want.range[1] = 1;
-  want.imi = flag("Imi", 1);
-  want.sakusha = flag("Sakusha", 1);
-  want.yomijun = flag("Yomijun", 1);
+  want.SavePref = flag("SavePref", 1);
+  want.Interval = std::min<int32_t>(std::max<int32_t>(number("Interval", 150), 0), 600);
+  want.RoundNo = std::min<int32_t>(std::max<int32_t>(number("Round", 0), 0), 100);
+  for (int r = 1; r <= 4; ++r) want.UtaRange[r] = flag("Uta" + std::to_string(r), 1);
+  if (!want.UtaRange[1] && !want.UtaRange[2] && !want.UtaRange[3] && !want.UtaRange[4]) want.UtaRange[1] = 1;
+  want.DispImi = flag("Imi", 1);
+  want.DispSakusha = flag("Sakusha", 1);
+  want.Yomijun = flag("Yomijun", 1);
   for (int n = 1; n <= 100; ++n) {
-    want.correctA[n] = flag("A" + std::to_string(n), 0);
-    want.correctB[n] = flag("B" + std::to_string(n), 0);
+    want.UtaStatusA[n].Correct = flag("A" + std::to_string(n), 0);
+    want.UtaStatusB[n].Correct = flag("B" + std::to_string(n), 0);
   }
   CHECK(Same(s, want), "read  " + Describe(s) + "\n  keys  " + Describe(want));
 }
