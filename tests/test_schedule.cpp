@@ -12,6 +12,7 @@
 #include "core/schedule/Review.h"
 #include "core/schedule/Sets.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/ReviewSection.h"
 
 using record::Order;
 using schedule::Rating;
@@ -308,21 +309,21 @@ void TestSchedule::setKeysRoundTrip() {
 
 void TestSchedule::reviewSettingsInTheirOwnSection() {
   ini::IniFile file = ini::IniFile::Parse(std::string("[Pivra100]\r\nUta1=1\r\n"));
-  QCOMPARE(schedule::ReviewSettings::Read(file), schedule::ReviewSettings{});
+  QCOMPARE(settings::ReadReviewSettings(file), schedule::ReviewSettings{});
   schedule::ReviewSettings s;
   s.set = {schedule::SetKind::Colour, 2};
   s.retentionPercent = 85;
   s.newPerDay = 5;
-  s.Write(&file);
+  settings::WriteReviewSettings(s, &file);
   QCOMPARE(file.Read("Pivra100.Review", "Set"), std::optional<std::string>("colour2"));
   QCOMPARE(file.Read("Pivra100.Review", "Retention"), std::optional<std::string>("85"));
   QCOMPARE(file.Read("Pivra100.Review", "NewPerDay"), std::optional<std::string>("5"));
   QCOMPARE(file.Read("Pivra100", "Uta1"), std::optional<std::string>("1"));
-  QCOMPARE(schedule::ReviewSettings::Read(file), s);
+  QCOMPARE(settings::ReadReviewSettings(file), s);
   // Out of span: the nearer end; a word: the default.
   file.Write("Pivra100.Review", "Retention", "100");
   file.Write("Pivra100.Review", "NewPerDay", "many");
-  const schedule::ReviewSettings read = schedule::ReviewSettings::Read(file);
+  const schedule::ReviewSettings read = settings::ReadReviewSettings(file);
   QCOMPARE(read.retentionPercent, 99);
   QCOMPARE(read.newPerDay, 10);
 }

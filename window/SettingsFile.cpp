@@ -17,6 +17,7 @@
 #include "core/log/ReviewLog.h"
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/ReviewSection.h"
 #include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
 #include "window/StudyFrm.h"
@@ -115,7 +116,7 @@ void TStudyFrm::ReadSettingsFile() {
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
   State.Record = record::Record::Read(file);
-  State.Review = schedule::ReviewSettings::Read(file);
+  State.Review = settings::ReadReviewSettings(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -141,7 +142,7 @@ bool TStudyFrm::WriteSettings(bool defaults) {
       record::Record().Write(file);
     else if (State.SavePref == 1)
       State.Record.Write(file);
-    (defaults ? schedule::ReviewSettings() : State.Review).Write(file);
+    settings::WriteReviewSettings(defaults ? schedule::ReviewSettings() : State.Review, file);
   };
   const QString path = settings::SettingsFilePath();
   // The user's own folder is made on the first save; failing to make it fails the save.

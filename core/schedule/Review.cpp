@@ -16,20 +16,6 @@ std::optional<int32_t> DayNumber(const std::string& date) {
 
 std::string DateOf(int32_t day) { return QDate::fromJulianDay(day).toString(Qt::ISODate).toStdString(); }
 
-ReviewSettings ReviewSettings::Read(const ini::IniFile& file) {
-  ReviewSettings s;
-  if (const auto set = file.Read(kReviewSection, "Set")) s.set = FromKey(*set);
-  s.retentionPercent = std::clamp(file.ReadInteger(kReviewSection, "Retention", kDefaultRetentionPercent), 70, 99);
-  s.newPerDay = std::clamp(file.ReadInteger(kReviewSection, "NewPerDay", kDefaultNewPerDay), 0, kPoemCount);
-  return s;
-}
-
-void ReviewSettings::Write(ini::IniFile* file) const {
-  file->Write(kReviewSection, "Set", Key(set));
-  file->Write(kReviewSection, "Retention", std::to_string(retentionPercent));
-  file->Write(kReviewSection, "NewPerDay", std::to_string(newPerDay));
-}
-
 namespace {
 int NewLeft(const Deck& deck, record::Order order, int32_t today, int newPerDay) {
   int started = 0;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 今日の復習: which poems are due today, what is due on the days ahead, and the review's own
-// settings (the set it draws from, the retention, new poems a day), kept in a section of
-// their own in the settings file.
+// settings (the set it draws from, the retention, new poems a day). Plain data and rules: the
+// settings' section in the settings file is read and written in core/settings/ReviewSection.h.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,6 @@
 #include "core/record/History.h"
 #include "core/schedule/Fsrs.h"
 #include "core/schedule/Sets.h"
-#include "core/settings/IniFile.h"
 
 namespace schedule {
 
@@ -34,23 +33,19 @@ struct Deck {
   }
 };
 
-constexpr char kReviewSection[] = "Pivra100.Review";
 constexpr int kDefaultNewPerDay = 10;
 constexpr int kDefaultRetentionPercent = 90;
 
 struct ReviewSettings {
   PoemSet set;                                      // the set the review and the practice draw from
-  int retentionPercent = kDefaultRetentionPercent;  // 70..99
-  int newPerDay = kDefaultNewPerDay;                // 0..100
+  int retentionPercent = kDefaultRetentionPercent;  // kMinRetentionPercent..kMaxRetentionPercent
+  int newPerDay = kDefaultNewPerDay;                // 0..kPoemCount
   bool operator==(const ReviewSettings& o) const {
     return set == o.set && retentionPercent == o.retentionPercent && newPerDay == o.newPerDay;
   }
-  // Keys "Set", "Retention", "NewPerDay" of the section; missing or unreadable ones give the
-  // default, numbers outside their span are taken to its nearer end.
-  static ReviewSettings Read(const ini::IniFile& file);
-  // Writes the three keys in place; the section's other keys stay.
-  void Write(ini::IniFile* file) const;
 };
+constexpr int kMinRetentionPercent = 70;
+constexpr int kMaxRetentionPercent = 99;
 
 // Today's review of the poems `poems`, in the order given (the order on display): first every
 // poem judged before and due by today, then never-judged poems in that order, as many as are
