@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   const bench::Stats s = bench::Summarize(startup), l = bench::Summarize(list), c = bench::Summarize(commit);
   std::printf("start-up (open + memory of 200 poem-orders): median %.2f ms, max %.2f ms over %zu runs\n", s.median,
               s.max, s.n);
-  std::printf("commit: median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms over %zu\n", c.median, c.p90, c.p99,
-              c.max, c.n);
+  std::printf("commit: median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms over %zu\n", c.median, c.p90, c.p99, c.max,
+              c.n);
   std::printf("today's list (both orders, %zu poems due): median %.4f ms, max %.4f ms\n", due, l.median, l.max);
   const std::string n = std::to_string(rows);
   bench::Summary("Review log start-up added, " + n + " rows (median / max)",

@@ -310,6 +310,9 @@ void TestSchedule::setKeysRoundTrip() {
 void TestSchedule::reviewSettingsInTheirOwnSection() {
   ini::IniFile file = ini::IniFile::Parse(std::string("[Pivra100]\r\nUta1=1\r\n"));
   QCOMPARE(settings::ReadReviewSettings(file), schedule::ReviewSettings{});
+  // The defaults add nothing to a file without the section.
+  settings::WriteReviewSettings(schedule::ReviewSettings{}, &file);
+  QCOMPARE(file.Read("Pivra100.Review", "Set"), std::nullopt);
   schedule::ReviewSettings s;
   s.set = {schedule::SetKind::Colour, 2};
   s.retentionPercent = 85;
@@ -326,6 +329,10 @@ void TestSchedule::reviewSettingsInTheirOwnSection() {
   const schedule::ReviewSettings read = settings::ReadReviewSettings(file);
   QCOMPARE(read.retentionPercent, 99);
   QCOMPARE(read.newPerDay, 10);
+  // Once the section is there, the defaults are written into it (as the reset does).
+  settings::WriteReviewSettings(schedule::ReviewSettings{}, &file);
+  QCOMPARE(file.Read("Pivra100.Review", "Set"), std::optional<std::string>("ranges"));
+  QCOMPARE(file.Read("Pivra100.Review", "Retention"), std::optional<std::string>("90"));
 }
 
 void TestSchedule::dayNumbers() {

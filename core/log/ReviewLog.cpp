@@ -198,7 +198,7 @@ bool Log::OpenDb(bool create, std::string* reason) {
 
 bool Log::Load(schedule::Deck* deck, std::string* reason) {
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (::stat(path_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
   if (!OpenDb(false, reason)) return false;
   Stmt last(db_,
             "SELECT day, difficulty, stability, due FROM judgement WHERE id ="
@@ -293,7 +293,7 @@ bool Log::Flush(std::string* reason) {
 bool Log::Erase(std::string* reason) {
   waiting_.clear();
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (::stat(path_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
   if (!OpenDb(false, reason)) return false;
   if (sqlite3_exec(db_, "DELETE FROM judgement", nullptr, nullptr, nullptr) != SQLITE_OK) {
     *reason = Failure("erase");

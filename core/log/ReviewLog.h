@@ -53,8 +53,8 @@ class Log {
   Log& operator=(const Log&) = delete;
   const std::string& Path() const { return path_; }
 
-  // Reads the state of every poem (the last row of each) into deck. A missing file is no
-  // error: the deck stays as it is, true. False, with the reason, for a database that cannot
+  // Reads the state of every poem (the last row of each) into deck. A missing file (or folder)
+  // is no error: the deck stays as it is, true. False, with the reason, for a database that cannot
   // be opened or read, is not ours or is from a newer version; one that is not ours or is
   // newer is never written to either.
   bool Load(schedule::Deck* deck, std::string* reason);

@@ -17,6 +17,11 @@ schedule::ReviewSettings ReadReviewSettings(const ini::IniFile& file) {
 }
 
 void WriteReviewSettings(const schedule::ReviewSettings& s, ini::IniFile* file) {
+  // A file that never had the section gets it only for settings of the user's own: the file of
+  // one who never chose any stays as older versions write it.
+  const bool present = file->Read(kReviewSection, "Set") || file->Read(kReviewSection, "Retention") ||
+                       file->Read(kReviewSection, "NewPerDay");
+  if (!present && s == schedule::ReviewSettings()) return;
   file->Write(kReviewSection, "Set", schedule::Key(s.set));
   file->Write(kReviewSection, "Retention", std::to_string(s.retentionPercent));
   file->Write(kReviewSection, "NewPerDay", std::to_string(s.newPerDay));
