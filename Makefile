@@ -5,9 +5,11 @@
 # make test     install what is missing, build, run every test (also under ASan/UBSan, and the fuzzers)
 # make bench    build and run the benchmarks
 # make format   apply the code style (.clang-format); make test checks it
-# make screenshots  the README's pictures of the window in docs/ (needs xvfb, xdotool, x11-utils)
+# make screenshots  the pictures of the window in docs/, for the user's guide and the README
+#                   (needs xvfb, xdotool, x11-utils)
 # make install  install for the current user (PREFIX=... to choose the folder)
-# make package  the Debian package build/pivra_<version>_<arch>.deb, for every user of a machine
+# make package  the Debian packages build/pivra_<version>.dsc (source) and pivra_<version>_<arch>.deb,
+#               for every user of a machine, checked with lintian
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -19,9 +21,10 @@ JOBS       ?= $(shell nproc)
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl man-db \
        at-spi2-core python3-pyatspi dbus reuse sqlite3 $(PACKAGE_DEPS)
-# What building and checking the Debian package needs (`make test` builds and checks it too).
-PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev libsqlite3-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho \
-       debhelper dpkg-dev lintian appstream desktop-file-utils
+# What building and checking the Debian package needs (`make test` builds and checks it too),
+# with what its autopkgtest (debian/tests) installs, so that it runs without fetching anything.
+PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev libsqlite3-dev fonts-ipafont-gothic fonts-ipafont-mincho \
+       debhelper dpkg-dev lintian appstream desktop-file-utils autopkgtest xvfb xauth xdotool x11-apps
 
 .PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check licence-check clean
 
@@ -73,18 +76,24 @@ screenshots: deps build
 install: deps build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# dpkg-buildpackage builds in dh's own folder (obj-<triplet>, not $(BUILD)) and writes the
-# package into the parent folder; a copy goes into $(BUILD). DEB_BUILD_OPTIONS=nocheck leaves
-# out the unit tests, parallel=N sets the jobs.
+# dpkg-buildpackage builds the source package and the binary one (-F), the latter in dh's own
+# folder (obj-<triplet>, not $(BUILD)), and writes them into the parent folder; copies go into
+# $(BUILD), and lintian checks both, as a distribution's reviewer does. The source package
+# leaves out build folders (debian/source/options). DEB_BUILD_OPTIONS=nocheck leaves out the
+# unit tests, parallel=N sets the jobs.
 DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
 LINTIAN ?= lintian
 package:
 	@tools/install-deps.sh $(PACKAGE_DEPS)
-	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc --post-clean
+	DEB_BUILD_OPTIONS="$(DEB_BUILD_OPTIONS)" dpkg-buildpackage -F -us -uc --post-clean
 	@mkdir -p $(BUILD)
-	@deb="pivra_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).deb"; \
-	  cp "../$$deb" "$(BUILD)/$$deb" && echo "make package: $(BUILD)/$$deb" && \
-	  $(LINTIAN) --fail-on error,warning "$(BUILD)/$$deb"
+	@version=$$(dpkg-parsechangelog -S Version); arch=$$(dpkg-architecture -qDEB_HOST_ARCH); \
+	  dsc="pivra_$$version.dsc"; deb="pivra_$${version}_$$arch.deb"; \
+	  for f in "$$dsc" $$(awk '/^Files:/ {f = 1; next} /^[^ ]/ {f = 0} f {print $$3}' "../$$dsc") "$$deb"; do \
+	    cp "../$$f" "$(BUILD)/$$f" || exit 1; \
+	  done; \
+	  echo "make package: $(BUILD)/$$dsc $(BUILD)/$$deb" && \
+	  $(LINTIAN) --fail-on error,warning "$(BUILD)/$$dsc" "$(BUILD)/$$deb"
 
 # `make run` runs the program from $(BUILD), so the user's results live in $(BUILD)/Pivra100.ini:
 # cleaning removes everything else and keeps that file.

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <vector>
 
@@ -67,21 +68,31 @@ class TextSizedBox : public QMessageBox {
   }
 };
 
-void RunModalBox(const MessageRequest& req) {
+void RunModalBox(MessageRequest& req) {
+  const bool question = req.kind == MessageKind::Question;
   TextSizedBox box(req.kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, req.title, req.text,
-                   QMessageBox::Ok);
+                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  if (question) {
+    // Our own captions, whatever translations Qt has; a slip of Enter or Esc keeps everything.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+  }
   box.setWindowModality(Qt::ApplicationModal);
   g_openBoxes.emplace_back(&box);
-  box.exec();
+  const int answer = box.exec();
   g_openBoxes.pop_back();
+  req.yes = question && answer == QMessageBox::Yes;
 }
 
-void Dispatch(const QString& text, MessageKind kind) {
-  const MessageRequest req{ApplicationTitle(), text, kind};
+bool Dispatch(const QString& text, MessageKind kind) {
+  MessageRequest req{ApplicationTitle(), text, kind};
   if (g_messageHook)
     g_messageHook(req);
   else
     RunModalBox(req);
+  return kind == MessageKind::Question && req.yes;
 }
 
 }  // namespace
@@ -91,6 +102,7 @@ void SetBeepHook(BeepHook hook) { g_beepHook = std::move(hook); }
 
 void ShowMessage(const QString& text) { Dispatch(text, MessageKind::Plain); }
 void ShowError(const QString& text) { Dispatch(text, MessageKind::Error); }
+bool AskYesNo(const QString& text) { return Dispatch(text, MessageKind::Question); }
 
 void Beep() {
   if (g_beepHook)

@@ -8,15 +8,18 @@
 
 namespace platform {
 
-enum class MessageKind { Plain, Error };
+// Question: the buttons はい and いいえ, いいえ the default (Enter and Esc answer いいえ).
+enum class MessageKind { Plain, Error, Question };
 
 struct MessageRequest {
   QString title;  // the application's title
   QString text;
   MessageKind kind;
+  // A question's answer: true for はい. The box starts on いいえ; a hook answers by setting it.
+  bool yes = false;
 };
 
-using MessageHook = std::function<void(const MessageRequest&)>;
+using MessageHook = std::function<void(MessageRequest&)>;
 using BeepHook = std::function<void()>;
 
 // nullptr restores the real modal box / the real beep.
@@ -28,6 +31,9 @@ void SetBeepHook(BeepHook hook);
 void ShowMessage(const QString& text);
 // The same with the error icon.
 void ShowError(const QString& text);
+// A modal box with the text, no icon and the buttons はい and いいえ, いいえ the default: true
+// when the user chose はい. Closing the box any other way answers いいえ.
+bool AskYesNo(const QString& text);
 void Beep();
 
 // The executable's file name without its extension, every letter after the first in lower case.

@@ -261,6 +261,9 @@ void TestPractice::okAndResetEndThePractice() {
   h.Press(Qt::Key_Return);  // 下の句: the settings button is on again
   h.Click(f->BtnSET);
   h.Click(reset ? f->BtnCLEAR : f->BtnOK);
+  // The reset writes the drill's defaults at once and leaves the learner's record as it was.
+  if (reset) QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), kRecord);
+  QCOMPARE(St().Record.At(record::Order::A, 23).judged, 2);
   QCOMPARE(f->EdtKAMI->text(), kStartPrompt);
   QCOMPARE(ButtonStates(f), QStringLiteral("START=on* ANSWER=off SUC=off FAIL=off SET=on QUIT=on"));
   // The drill's round caption is back: none yet in this run (the reset clears it anyway).

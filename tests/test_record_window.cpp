@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,7 +26,10 @@ class TestRecordWindow : public QObject {
   void kanaSeenAtTheAnswer_data();
   void kanaSeenAtTheAnswer();
   void recordingOffLeavesTheRecordAlone();
-  void resetClearsTheRestartKeeps();
+  void resetAndRestartKeepTheRecord();
+  void eraseAsksFirst_data();
+  void eraseAsksFirst();
+  void eraseBoxDefaultsToNo();
   void windowReadThroughAccessibility();
   void displayWaitsWhileTheWindowIsOpen();
   void contextMenus();
@@ -41,6 +45,8 @@ class TestRecordWindow : public QObject {
 };
 
 namespace {
+
+std::string TestDay() { return "2026-12-16"; }
 
 // A key press that went down at the given tick of the test's clock, delivered with the other
 // waiting events (at the display's next step), as the window system delivers a user's key.
@@ -159,7 +165,10 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
 }
 
-void TestRecordWindow::resetClearsTheRestartKeeps() {
+// The restart after a finished drill and the reset (初期化する) are about the drill: the 成績
+// record and its days are the learner's, and stay as they are, in memory and in the file.
+void TestRecordWindow::resetAndRestartKeepTheRecord() {
+  record::SetToday(TestDay);
   Harness h;
   h.WriteIni(IniWithOnlyPoem(30) + "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\n" +
              "[Pivra100.History]\r\n2026-12-01=2,1,0,0,0,0\r\n");
@@ -171,12 +180,130 @@ void TestRecordWindow::resetClearsTheRestartKeeps() {
   QVERIFY(h.MessageTexts().contains(QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　")));
   QCOMPARE(St().Record.At(Order::A, 12).judged, 2);  // the restart keeps the record
   QCOMPARE(St().Record.At(Order::A, 30).correct, 1);
+  // Recorded at the close as it stands now, before the reset.
+  const QByteArray record = "[Pivra100.Record]\r\nA12=2,1,7,7\r\nOther=kept\r\nA30=1,1,17,17\r\n";
+  const QByteArray days = "[Pivra100.History]\r\n2026-12-01=2,1,0,0,0,0\r\n2026-12-16=1,1,0,0,0,0\r\n";
+  h.Close();
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+  f = h.Open();
   h.Click(f->BtnSET);
   h.Click(f->BtnCLEAR);
-  QVERIFY(St().Record.Empty());
-  // Written at once with the defaults: no poem keys are left, other keys stay.
-  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nOther=kept\r\n"));
-  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), QByteArray("[Pivra100.History]\r\n"));
+  // The defaults are written at once; the two sections keep every byte.
+  for (const char* key : {"\r\nRound=0\r\n", "\r\nUta1=1\r\n", "\r\nA30=0\r\n"}) QVERIFY(h.ReadIni().contains(key));
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+  QCOMPARE(St().Record.At(Order::A, 12).judged, 2);
+  QCOMPARE(St().Record.Days().Days().size(), size_t(2));
+  h.Close();
+  record::SetToday(nullptr);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), record);
+  QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"), days);
+}
+
+namespace {
+const QByteArray kErasable =
+    "[Pivra100.Record]\r\nA12=2,1,7,7\r\nA12.last=2,0\r\nB7=1,0\r\nNote=mine\r\n"
+    "[Pivra100.History]\r\n2026-12-01=2,1,0,1,0,0\r\n2026-12-02=3,3,1,0,0,0\r\n";
+const QString kEraseQuestion = QStringLiteral(
+    "成績を消しますか？\n"
+    "・判定の記録：上の句から 1首、下の句から 1首（判定と正解の回数、見えていた字数、前回はずれ）\n"
+    "・日ごとの記録：2日分\n"
+    "消した成績は元に戻せません。ドリルの進み具合（済・未）と設定はそのまま残ります。");
+}  // namespace
+
+void TestRecordWindow::eraseAsksFirst_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<bool>("recording");
+  QTest::newRow("いいえ keeps everything") << false << true;
+  QTest::newRow("はい empties the record and the days") << true << true;
+  QTest::newRow("はい with recording off") << true << false;
+  QTest::newRow("いいえ with recording off") << false << false;
+}
+
+// 成績を消す… in the 成績 window asks what is lost; only はい empties the record of both orders
+// and the days, in the window at once and in the file at the close. The drill keeps its
+// progress and settings.
+void TestRecordWindow::eraseAsksFirst() {
+  QFETCH(bool, yes);
+  QFETCH(bool, recording);
+  Harness h;
+  h.answerYes = yes;
+  h.WriteIni(IniWith({{"SavePref", recording ? "1" : "0"}, {"A12", "1"}, {"Round", "4"}}) + kErasable);
+  h.Open();
+  bool ran = false;
+  QString cellAfter, summaryAfter;
+  bool eraseOnAfter = true;
+  WhileRecordOpen(
+      [&](QWidget* w) {
+        auto* view = qobject_cast<RecordView*>(w);
+        QVERIFY(view);
+        QPushButton* erase = view->EraseButton();
+        QCOMPARE(erase->text(), QStringLiteral("成績を消す…"));
+        QVERIFY(erase->isEnabled());
+        QTest::mouseClick(erase, Qt::LeftButton);
+        cellAfter = view->Cell(12)->accessibleName();
+        summaryAfter = view->Summary()->text();
+        eraseOnAfter = erase->isEnabled();
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(h.MessageTexts(), QStringList{kEraseQuestion});
+  QCOMPARE(h.messages.front().kind, platform::MessageKind::Question);
+  QCOMPARE(St().Record.Empty(), yes);
+  QCOMPARE(St().Record.Days().Empty(), yes);
+  QCOMPARE(cellAfter.contains(QStringLiteral("判定 2回")), !yes);
+  QCOMPARE(summaryAfter.contains(QStringLiteral("苦手 1 首")), !yes);
+  QCOMPARE(eraseOnAfter, !yes);  // nothing left to erase
+  // The drill is untouched.
+  QCOMPARE(St().UtaStatusA[12].Correct, uint8_t(recording ? 1 : 0));
+  QCOMPARE(St().RoundNo, recording ? 4 : 0);
+  h.Close();
+  const QByteArray file = h.ReadIni();
+  if (yes) {
+    // The poems' keys and the days go; a key of the learner's own stays.
+    QCOMPARE(Section(file, "[Pivra100.Record]"), QByteArray("[Pivra100.Record]\r\nNote=mine\r\n"));
+    QCOMPARE(Section(file, "[Pivra100.History]"), QByteArray("[Pivra100.History]\r\n"));
+  } else {
+    QCOMPARE(file.mid(file.indexOf("[Pivra100.Record]")), kErasable);
+  }
+  // The next start shows what the file holds.
+  h.Open();
+  QCOMPARE(St().Record.Empty(), yes);
+}
+
+// The real box: はい and いいえ, いいえ the default, so Enter keeps the record.
+void TestRecordWindow::eraseBoxDefaultsToNo() {
+  Harness h;
+  h.WriteIni(IniWith({}) + kErasable);
+  h.Open();
+  platform::SetMessageHook(nullptr);
+  bool ran = false, asked = false;
+  QStringList buttons;
+  QString defaultButton;
+  WhileRecordOpen(
+      [&](QWidget* w) {
+        auto* view = qobject_cast<RecordView*>(w);
+        QVERIFY(view);
+        QTimer::singleShot(0, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!box) return;
+          asked = true;
+          for (QAbstractButton* b : box->buttons()) buttons << b->text();
+          if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+          QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(view->EraseButton(), Qt::LeftButton);
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran && asked);
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ"), QStringLiteral("はい")}));
+  QCOMPARE(defaultButton, QStringLiteral("いいえ"));
+  QVERIFY(!St().Record.Empty());
+  QVERIFY(!St().Record.Days().Empty());
 }
 
 // A short drill with an early answer, then the 成績 window opened by its key and its cell for
@@ -316,7 +443,6 @@ void TestRecordWindow::endOfSessionClosesTheWindowAndSaves() {
 }
 
 namespace {
-std::string TestDay() { return "2026-12-16"; }
 
 // Poem 87 asked and answered after む, its 決まり字, then judged as given.
 void AnswerAtMu(Harness& h, TStudyFrm* f, bool correct) {

@@ -12,9 +12,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/log/ReviewLog.h"
 #include "support/Harness.h"
+#include "window/RecordView.h"
 
 using record::Order;
 
@@ -28,6 +31,8 @@ class TestReviewLogWindow : public QObject {
   void schedulerStateOnTheRow();
   void recordingOffLogsNothing();
   void resetKeepsTheLog();
+  void eraseEmptiesTheLog_data();
+  void eraseEmptiesTheLog();
   void failureToldOnceDrillGoesOn_data();
   void failureToldOnceDrillGoesOn();
 };
@@ -45,6 +50,19 @@ void PostEnterAt(QWidget* target, uint32_t tick) {
   press->setTimestamp(tick);
   QCoreApplication::postEvent(target, press);
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries = 100) {
+  QTimer::singleShot(0, [inside, ran, tries] {
+    QWidget* view = QApplication::activeModalWidget();
+    if (!view) {
+      if (tries > 0) WhileRecordOpen(inside, ran, tries - 1);  // not open yet
+      return;
+    }
+    *ran = true;
+    inside(view);
+    QTest::keyClick(view, Qt::Key_Escape);
+  });
 }
 
 QString Sqlite() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
@@ -199,6 +217,41 @@ void TestReviewLogWindow::resetKeepsTheLog() {
   QVERIFY(St().Record.Empty());
   QCOMPARE(Rows(h).size(), size_t{1});
   QCOMPARE(St().Deck.At(Order::A, 5), m);
+}
+
+void TestReviewLogWindow::eraseEmptiesTheLog_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("はい") << true;
+  QTest::newRow("いいえ") << false;
+}
+
+// 成績を消す… in the 成績 window, answered はい, empties the review log at once and forgets what the
+// scheduler knew; いいえ keeps both.
+void TestReviewLogWindow::eraseEmptiesTheLog() {
+  QFETCH(bool, yes);
+  Harness h;
+  h.answerYes = yes;
+  h.WriteIni(IniWithOnlyPoem(5));
+  TStudyFrm* f = h.Open();
+  h.Press(Qt::Key_Return);
+  h.Click(f->BtnSUC);
+  QCOMPARE(Rows(h).size(), size_t{1});
+  bool ran = false;
+  WhileRecordOpen(
+      [](QWidget* w) {
+        auto* view = qobject_cast<RecordView*>(w);
+        QVERIFY(view);
+        QTest::mouseClick(view->EraseButton(), Qt::LeftButton);
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  QCOMPARE(Rows(h).size(), size_t(yes ? 0 : 1));
+  QCOMPARE(St().Deck.At(Order::A, 5).seen, !yes);
+  QVERIFY(QFile::exists(LogPath(h)));
+  h.Close();
+  h.Open();
+  QCOMPARE(St().Deck.At(Order::A, 5).seen, !yes);
 }
 
 void TestReviewLogWindow::failureToldOnceDrillGoesOn_data() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Pivra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Pictures of the window for the README, taken from the real program on a private Xvfb: the
-# drill view with a question, its answer, the meaning lines and the author line, and the
-# settings view, and the 成績 window of a learner part of the way through (by number, by
-# 決まり字 and by day). Run by `make screenshots` (the build's `screenshots` target), which
+# Pictures of the window for the user's guide and the README, taken from the real program on
+# a private Xvfb: the drill view with a question, its answer, the meaning lines and the author
+# line, and the settings view, and the 成績 window of a learner part of the way through (by
+# number, by 決まり字 and by day). Run by `make screenshots` (the build's `screenshots` target), which
 # writes docs/screenshot-drill.png, docs/screenshot-settings.png, docs/screenshot-record.png,
 # docs/screenshot-record-kimariji.png and docs/screenshot-record-days.png.
 #

@@ -24,6 +24,7 @@
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
+#include "platform/Dialogs.h"
 
 using record::Order;
 
@@ -667,6 +668,11 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     practiceAsked_ = true;
     accept();
   });
+  erase_ = new QPushButton(QStringLiteral("成績を消す…"), this);
+  erase_->setObjectName(QStringLiteral("erase"));
+  connect(erase_, &QPushButton::clicked, this, &RecordView::AskErase);
+  close_ = close;
+  bottom->addWidget(erase_, 0, Qt::AlignBottom);
   bottom->addWidget(practice_, 0, Qt::AlignBottom);
   bottom->addWidget(buttons, 0, Qt::AlignBottom);
   outer->addLayout(bottom);
@@ -749,6 +755,41 @@ void RecordView::UpdatePracticeButton() {
   practice_->setEnabled(model_.practiceAllowed && weak > 0);
 }
 
+void RecordView::SetEraser(std::function<RecordViewModel()> erase) {
+  eraser_ = std::move(erase);
+  UpdateEraseButton();
+}
+
+void RecordView::UpdateEraseButton() {
+  if (!erase_) return;
+  bool any = !model_.history.Empty();
+  for (int n = 1; n <= kPoemCount && !any; ++n) any = model_.a[n].judged > 0 || model_.b[n].judged > 0;
+  erase_->setEnabled(eraser_ && any);
+}
+
+void RecordView::AskErase() {
+  if (!eraser_) return;
+  int poems[2] = {0, 0};
+  for (int n = 1; n <= kPoemCount; ++n) {
+    if (model_.a[n].judged > 0) ++poems[0];
+    if (model_.b[n].judged > 0) ++poems[1];
+  }
+  const QString text =
+      QStringLiteral(
+          "成績を消しますか？\n"
+          "・判定の記録：上の句から %1首、下の句から %2首（判定と正解の回数、見えていた字数、前回はずれ）\n"
+          "・日ごとの記録：%3日分\n"
+          "消した成績は元に戻せません。ドリルの進み具合（済・未）と設定はそのまま残ります。")
+          .arg(poems[0])
+          .arg(poems[1])
+          .arg(model_.history.Days().size());
+  if (!platform::AskYesNo(text)) return;
+  model_ = eraser_();
+  Fill();
+  UpdateEraseButton();
+  close_->setFocus(Qt::OtherFocusReason);  // the button pressed is off now
+}
+
 void RecordView::ShowDetail(int poem) {
   if (arrangement_ == Arrangement::Days) {
     detail_->clear();
@@ -770,6 +811,7 @@ void RecordView::Fill() {
     if (c.correctFlag) ++correct;
     if (c.WithinKimariji()) ++early;
   }
+  UpdateEraseButton();
   summary_->setText(QStringLiteral("正解 %1 / %2 首　決まり字で取れた %3 首　苦手 %4 首")
                         .arg(correct)
                         .arg(inRange)

@@ -91,6 +91,10 @@ class RecordView : public QDialog {
   bool PracticeAsked() const { return practiceAsked_; }
   // Weak poems of the order within the ranges in force.
   int WeakCount(record::Order order) const;
+  // 成績を消す…: asks first (いいえ the default); on はい calls erase, which empties the record and
+  // gives what to show from then on. Without an eraser the button stays disabled.
+  void SetEraser(std::function<RecordViewModel()> erase);
+  QPushButton* EraseButton() const { return erase_; }
 
   // What a cell says: its tool tip, one fact a line.
   static QString CellText(const RecordCellModel& c);
@@ -102,6 +106,8 @@ class RecordView : public QDialog {
   void ShowDetail(int poem);
   void UpdatePage();
   void UpdatePracticeButton();
+  void UpdateEraseButton();
+  void AskErase();
 
   RecordViewModel model_;
   record::Order shown_;
@@ -124,4 +130,7 @@ class RecordView : public QDialog {
   int hovered_ = 0;  // the cell under the mouse, 0 for none
   QPushButton* practice_ = nullptr;
   bool practiceAsked_ = false;
+  QPushButton* close_ = nullptr;
+  QPushButton* erase_ = nullptr;
+  std::function<RecordViewModel()> eraser_;
 };

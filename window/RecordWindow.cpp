@@ -30,8 +30,7 @@ void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
   menu->popup(e->globalPos());
 }
 
-void TStudyFrm::ShowRecord() {
-  if (closed_ || recordView_) return;
+RecordViewModel TStudyFrm::RecordModel() const {
   const auto order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
   // During a practice the drill's own flags are the saved ones.
   const TDrillState drill = practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr);
@@ -44,9 +43,25 @@ void TStudyFrm::ShowRecord() {
   // S0 in the drill view: 開始 is shown and enabled (it is disabled from the start of a round
   // to its end).
   model.practiceAllowed = !PracticeRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
+  return model;
+}
+
+// Whatever else the 成績 window comes to keep about the learner is emptied here too.
+void TStudyFrm::EraseRecord() {
+  State.Record.Clear();  // every poem's judgements in both orders, and the days
+  recordErased_ = true;
+  EraseReviewLog();  // every answer, and what the scheduler made of them
+}
+
+void TStudyFrm::ShowRecord() {
+  if (closed_ || recordView_) return;
   const QPointer<QWidget> before = QApplication::focusWidget();
   const bool wasActive = isActiveWindow();
-  RecordView view(model, this);
+  RecordView view(RecordModel(), this);
+  view.SetEraser([this] {
+    EraseRecord();
+    return RecordModel();
+  });
   recordView_ = &view;
   view.exec();
   recordView_ = nullptr;

@@ -74,6 +74,16 @@ void TStudyFrm::LogJudgement(record::Order order, bool correct, int kana, platfo
   if (!settings::PrepareSettingsFolder(&reason) || !reviewLog_->Append(e, &reason)) ReportLogFailure(reason, false);
 }
 
+void TStudyFrm::EraseReviewLog() {
+  State.Deck = schedule::Deck();
+  std::string reason;
+  if (reviewLog_ && !reviewLog_->Erase(&reason)) {
+    // Not erased is worth saying even after an earlier failure was told.
+    logFailureTold_ = false;
+    ReportLogFailure(reason, false);
+  }
+}
+
 void TStudyFrm::FlushReviewLog() {
   if (!reviewLog_ || reviewLog_->Waiting() == 0) return;
   std::string reason;

@@ -134,14 +134,12 @@ bool TStudyFrm::WriteSettings(bool defaults) {
     // controls hold after a Cancel, or while the panel is still open, was never confirmed.
     st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
   }
-  // The 成績 section goes after the keys, in the same save. The reset empties it; while
-  // recording is off the section stays in the file as it is.
-  // The review's settings are settings: written with recording off too, the defaults by the reset.
+  // The 成績 sections go after the keys, in the same save. The reset is about the drill and
+  // leaves them as they are; so does a save while recording is off, unless the learner erased
+  // the record meanwhile. The review's settings are settings: written with recording off too,
+  // the defaults by the reset.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
-    if (defaults)
-      record::Record().Write(file);
-    else if (State.SavePref == 1)
-      State.Record.Write(file);
+    if (!defaults && (State.SavePref == 1 || recordErased_)) State.Record.Write(file);
     settings::WriteReviewSettings(defaults ? schedule::ReviewSettings() : State.Review, file);
   };
   const QString path = settings::SettingsFilePath();

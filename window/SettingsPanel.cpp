@@ -70,8 +70,7 @@ void TStudyFrm::BtnCLEARClick() {
   SetPanelFromState();
   SetReadingOrderTexts();
   SetSUMI();
-  InitStatus();
-  State.Record.Clear();  // the 成績 record goes with the results (the file's is emptied above)
+  InitStatus();  // the drill's results; the 成績 record and its days are the learner's and stay
   EdtROUND->clear();
   BtnANSWER->setEnabled(false);
   BtnSUC->setEnabled(false);

@@ -22,6 +22,7 @@ class Log;
 }
 class QCloseEvent;
 class RecordView;
+struct RecordViewModel;
 
 class TStudyFrm : public QWidget {
   Q_OBJECT
@@ -116,6 +117,10 @@ class TStudyFrm : public QWidget {
   // Gives the drill back its progress and its view as they were at the practice's start.
   void EndPractice();
   bool PracticeRunning() const { return practiceSaved_.has_value(); }
+  // 成績を消す: empties everything the 成績 window keeps about the learner, in both reading
+  // orders (each poem's judgements and the days). The next save writes it, also while recording
+  // is off. Neither the drill's progress nor the settings change (window/RecordWindow.cpp).
+  void EraseRecord();
 
   // Saves as a close does, without any message box, unless the window has been closed already:
   // for a process that is ending without its window being closed.
@@ -135,6 +140,8 @@ class TStudyFrm : public QWidget {
   void CreateControls();
   // The 成績 action with its key and menu entries (window/RecordWindow.cpp).
   void CreateRecordAction();
+  // What the 成績 window shows of the record and the drill as they are now.
+  RecordViewModel RecordModel() const;
 
   void SetAccessibleTexts();
   void BindEvents();
@@ -157,6 +164,8 @@ class TStudyFrm : public QWidget {
   void OpenReviewLog();
   // Appends the judgement to the log and updates the scheduler's memory of the poem.
   void LogJudgement(record::Order order, bool correct, int kana, platform::TButton* button);
+  // Empties the review log and forgets the scheduler's memory of every poem.
+  void EraseReviewLog();
   // Writes what is still waiting, at the close; a failure goes to stderr.
   void FlushReviewLog();
   // The message about a log that cannot be read or written, once a run.
@@ -185,6 +194,7 @@ class TStudyFrm : public QWidget {
   bool reactionByAction_ = false;          // that press was a screen reader's action
   QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
   QPointer<RecordView> recordView_;        // the open 成績 window
+  bool recordErased_ = false;              // 成績を消す was confirmed: the next save writes the record
 
   // While a practice runs: the drill's progress and the texts of its counters and round caption.
   std::optional<practice::Saved> practiceSaved_;

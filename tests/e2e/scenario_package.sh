@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Pivra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a machine's administrator and its users meet it: built once from this
-# source, lintian clean, installed with apt, its menu entry and AppStream metainfo valid as
-# installed. The installed `pivra`, run as an ordinary user (nobody) with a home of its own and
-# umask 077, shows its window, and when ended by SIGTERM has saved the whole settings file into
-# ~/.config/pivra, private to the user, and written nothing under /usr. Removing the package
-# leaves the user's file.
+# The Debian package as a distribution's reviewer, a machine's administrator and its users
+# meet it: the source package and the binary one built once from this source, both lintian
+# clean, the binary installed with apt and its own autopkgtest (debian/tests) passing on this
+# machine, its menu entry and AppStream metainfo valid as installed, the user's guide installed
+# with everything it links. The installed `pivra`, run as an ordinary user (nobody) with a home
+# of its own and umask 077, shows its window, and when ended by SIGTERM has saved the whole
+# settings file into ~/.config/pivra, private to the user, and written nothing under /usr.
+# Removing the package leaves the user's file.
 #
 # Installing replaces a pivra package already installed, so this runs only under CI, as root.
 source "$(dirname "$0")/lib.sh"
@@ -19,6 +21,10 @@ fi
 need dpkg-buildpackage dpkg-dev
 need dh debhelper
 need lintian lintian
+need autopkgtest autopkgtest
+need xvfb-run xvfb
+need xauth xauth
+need xwd x11-apps
 need appstreamcli appstream
 need desktop-file-validate desktop-file-utils
 need setpriv util-linux
@@ -38,6 +44,7 @@ trap package_cleanup EXIT
 # A copy of the source to build in: building writes into the tree and into its parent folder.
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$E2E_DIR/pkg/src"
+started=$SECONDS
 if git -C "$SRC" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git -C "$SRC" ls-files -z --cached --others --exclude-standard | tar -C "$SRC" --null -T - -cf -
 else
@@ -45,7 +52,7 @@ else
 fi | tar -C "$E2E_DIR/pkg/src" -xf -
 
 # The unit tests run in `make test` already: the package is built without them.
-log "building the package (make package)"
+log "building the source and binary packages (make package)"
 make -C "$E2E_DIR/pkg/src" package DEB_BUILD_OPTIONS="nocheck parallel=2" LINTIAN=: \
   >"$E2E_DIR/package-build.log" 2>&1 || {
   tail -n 40 "$E2E_DIR/package-build.log" >&2
@@ -54,12 +61,21 @@ make -C "$E2E_DIR/pkg/src" package DEB_BUILD_OPTIONS="nocheck parallel=2" LINTIA
 version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 DEB="$E2E_DIR/pkg/src/build/pivra_${version}_${arch}.deb"
+DSC="$E2E_DIR/pkg/src/build/pivra_${version}.dsc"
 [[ -f "$DEB" ]] || fail "make package left no build/pivra_${version}_${arch}.deb"
-log "built $(basename "$DEB")"
+[[ -f "$DSC" ]] || fail "make package left no source package build/pivra_${version}.dsc"
+log "built $(basename "$DSC") and $(basename "$DEB") in $((SECONDS - started)) s"
+# The source package holds the sources and nothing that building left.
+listing=$(dpkg-source --no-check -x "$DSC" "$E2E_DIR/pkg/unpacked" >/dev/null 2>&1 &&
+  cd "$E2E_DIR/pkg/unpacked" && find . -type f | sort) || fail "dpkg-source cannot unpack $(basename "$DSC")"
+for f in ./debian/tests/control ./debian/tests/start-as-user ./COPYING ./LICENSES/GPL-3.0-or-later.txt ./docs/guide.md; do
+  grep -qxF "$f" <<<"$listing" || fail "the source package lacks ${f#./}"
+done
+! grep -qE '^\./(build|obj-)' <<<"$listing" || fail "the source package holds build output: $(grep -E '^\./(build|obj-)' <<<"$listing" | head -n 3)"
 
-log "lintian"
+log "lintian on the source and the binary package"
 # Its tags go to stdout; stderr holds its own remarks (such as running as root).
-lint=$(lintian --fail-on error,warning "$DEB" 2>"$E2E_DIR/lintian.stderr") ||
+lint=$(lintian --fail-on error,warning "$DSC" "$DEB" 2>"$E2E_DIR/lintian.stderr") ||
   fail "lintian failed: $lint $(cat "$E2E_DIR/lintian.stderr")"
 [[ -z "$lint" ]] || fail "lintian reports: $lint"
 
@@ -85,6 +101,33 @@ done
 METAINFO=/usr/share/metainfo/io.github.pivra.Pivra.metainfo.xml
 out=$(appstreamcli validate --no-net "$METAINFO" 2>&1) || fail "appstreamcli validate $METAINFO: $out"
 [[ -f /usr/share/man/man1/pivra.1.gz ]] || fail "no man page pivra(1)"
+
+# The user's guide that the README and the man page point to, with every picture and page it
+# links, as files a browser or a Markdown viewer opens (not compressed).
+DOC=/usr/share/doc/pivra
+[[ -f "$DOC/guide.md" ]] || fail "the package installs no user's guide $DOC/guide.md"
+zgrep -qF "$DOC/guide.md" /usr/share/man/man1/pivra.1.gz || fail "the man page does not name $DOC/guide.md"
+# Links to files beside it: neither addresses nor anchors.
+links=$(grep -oE '\]\([^)#: ]+[)#]' "$DOC/guide.md" | sed 's/^..//; s/.$//' | sort -u)
+[[ -n "$links" ]] || fail "the guide links no picture"
+while read -r target; do
+  [[ -f "$DOC/$target" ]] || fail "the guide links $target, which the package does not install in $DOC"
+  cmp -s "$DOC/$target" "$SRC/docs/$target" || fail "$DOC/$target is not docs/$target"
+done <<<"$links"
+log "the guide and the $(wc -l <<<"$links") files it links are in $DOC"
+
+# The package's own autopkgtest, run here as the README says, from the top of the source.
+log "autopkgtest"
+status=0
+(cd "$E2E_DIR/pkg/src" && autopkgtest . "./build/$(basename "$DEB")" -- null) >"$E2E_DIR/autopkgtest.log" 2>&1 || status=$?
+if [[ "$status" != 0 ]]; then
+  tail -n 60 "$E2E_DIR/autopkgtest.log" >&2
+  fail "autopkgtest failed with status $status"
+fi
+grep -qE '^start-as-user +PASS' "$E2E_DIR/autopkgtest.log" || {
+  tail -n 60 "$E2E_DIR/autopkgtest.log" >&2
+  fail "autopkgtest did not pass start-as-user"
+}
 
 # A user of this machine: a home of its own, a private umask, a session's environment.
 USER_HOME="$E2E_DIR/home"
@@ -130,4 +173,4 @@ dpkg -r pivra >"$E2E_DIR/dpkg.log" 2>&1 || { cat "$E2E_DIR/dpkg.log" >&2; fail "
 INSTALLED=""
 [[ ! -e /usr/bin/pivra && ! -e "$ENTRY" ]] || fail "dpkg -r left the program or its menu entry"
 cmp -s "$INI" "$E2E_DIR/saved.ini" || fail "removing the package changed or removed the user's file"
-log "passed"
+log "passed in $((SECONDS - started)) s"

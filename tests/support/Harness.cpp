@@ -24,7 +24,8 @@ Harness::Harness() {
   platform::InstallFontSubstitutes();
   settings::SetSettingsDirectoryForTesting(dir_.path());
   platform::SetClock(&clock);
-  platform::SetMessageHook([this](const platform::MessageRequest& r) {
+  platform::SetMessageHook([this](platform::MessageRequest& r) {
+    if (r.kind == platform::MessageKind::Question) r.yes = answerYes;
     messages.push_back(r);
     if (onMessage) onMessage(r);
   });

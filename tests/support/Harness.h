@@ -71,6 +71,8 @@ class Harness {
   int beeps = 0;
   // Runs while a message box is "open" (after it has been recorded).
   std::function<void(const platform::MessageRequest&)> onMessage;
+  // The answer to every question box: はい when true (the box's default is いいえ).
+  bool answerYes = false;
 
   QString Dir() const { return dir_.path(); }
   QString IniPath() const;
