@@ -202,7 +202,7 @@ void TestReviewLogWindow::recordingOffLogsNothing() {
   QVERIFY(h.messages.empty());
 }
 
-// 初期化する clears the results and the 成績 record, not the review log nor what it says.
+// 初期化する clears the drill's results, not the review log nor what it says.
 void TestReviewLogWindow::resetKeepsTheLog() {
   Harness h;
   h.WriteIni(IniWithOnlyPoem(5));
@@ -214,7 +214,7 @@ void TestReviewLogWindow::resetKeepsTheLog() {
   QVERIFY(m.seen);
   h.Click(f->BtnSET);
   h.Click(f->BtnCLEAR);
-  QVERIFY(St().Record.Empty());
+  QCOMPARE(St().UtaStatusA[5].Correct, uint8_t{0});  // the drill starts again
   QCOMPARE(Rows(h).size(), size_t{1});
   QCOMPARE(St().Deck.At(Order::A, 5), m);
 }
