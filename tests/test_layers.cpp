@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folders are the layers, and includes run one way: window -> platform -> core, and
-// window -> core. The build alone cannot keep widgets out of the core (Qt6::Core's include
-// path reaches every Qt module's headers), so the sources' own includes are read here.
+// window -> core; inside the core, settings -> drill -> schedule -> record -> poems -> system, and
+// log -> schedule. The build alone cannot keep widgets
+// out of the core (Qt6::Core's include path reaches every Qt module's headers), so the sources' own includes are read
+// here.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -91,6 +93,16 @@ void TestLayers::includesRunOneWay_data() {
   QTest::addColumn<QStringList>("mayUse");
   QTest::addColumn<bool>("qtCoreOnly");
   QTest::newRow("core") << "core" << QStringList{"core"} << true;
+  // Inside the core: system <- poems <- record <- schedule <- drill <- settings, and the log
+  // beside the drill on the schedule. The record is plain data, the scheduler's memory is
+  // made from it, the drill works on both, and the settings file stores the drill's state and
+  // the record; the review log stores the scheduler's memory in its own database.
+  const QStringList below = {"core/system",   "core/poems", "core/record",
+                             "core/schedule", "core/drill", "core/settings"};
+  for (int i = 0; i < below.size(); ++i) QTest::newRow(qPrintable(below[i])) << below[i] << below.mid(0, i + 1) << true;
+  QTest::newRow("core/log") << "core/log"
+                            << QStringList{"core/log", "core/schedule", "core/record", "core/poems", "core/system"}
+                            << true;
   QTest::newRow("platform") << "platform" << QStringList{"platform", "core"} << false;
   QTest::newRow("window") << "window" << QStringList{"window", "platform", "core"} << false;
   QTest::newRow("app") << "app" << QStringList{"app", "window", "platform", "core"} << false;

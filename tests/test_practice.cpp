@@ -290,9 +290,9 @@ void TestPractice::quitDuringThePracticeSavesTheDrill() {
   // F2 shows the record as it stands, with the drill's own state: 23 still to do, 1 done.
   WithPracticeButton([&](QWidget* window, QPushButton*) {
     const QString cell23 = qobject_cast<RecordView*>(window)->Cell(23)->accessibleName();
-    QVERIFY2(cell23.contains(QStringLiteral("まだ正解していません")), qPrintable(cell23));
+    QVERIFY2(cell23.contains(QStringLiteral("今の周回：未（まだ正解していません）")), qPrintable(cell23));
     const QString cell1 = qobject_cast<RecordView*>(window)->Cell(1)->accessibleName();
-    QVERIFY2(cell1.contains(QStringLiteral("正解済み")), qPrintable(cell1));
+    QVERIFY2(cell1.contains(QStringLiteral("今の周回：済（正解済み）")), qPrintable(cell1));
   });
   QTRY_COMPARE(QApplication::focusWidget(), f->BtnFAIL);
   h.Click(f->BtnQUIT);
@@ -317,7 +317,7 @@ void TestPractice::recordingOffRecordsNothing() {
   // The record as it was loaded, in the window and in the file.
   WithPracticeButton([&](QWidget* window, QPushButton*) {
     const QString cell23 = qobject_cast<RecordView*>(window)->Cell(23)->accessibleName();
-    QVERIFY2(cell23.contains(QStringLiteral("。判定 2回、正解 0回。")), qPrintable(cell23));
+    QVERIFY2(cell23.contains(QStringLiteral("。通算の記録：判定 2回、正解 0回・")), qPrintable(cell23));
   });
   h.Close();
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.Record]"), kRecord);

@@ -9,6 +9,7 @@
 #include "core/poems/Kimariji.h"
 #include "core/record/Record.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/RecordFile.h"
 #include "core/settings/StoredState.h"
 #include "tests/support/OlderRecordLoader.h"
 #include "tests/support/StoredKeyNames.h"
@@ -186,10 +187,10 @@ void TestRecord::roundTrip() {
   rec.Judge(Order::B, 7, true, 14);
   rec.Judge(Order::B, 100, false, 2);
   ini::IniFile file;
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
            QByteArray("[Pivra100.Record]\r\nA3=1,0\r\nA12=3,2,3,3\r\nA12.last=3,0\r\nB7=1,1,14,14\r\nB100=1,0\r\n"));
-  const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
+  const record::Record back = settings::ReadRecord(ini::IniFile::Parse(file.Serialize()));
   for (Order o : {Order::A, Order::B})
     for (int n = 1; n <= 100; ++n) QCOMPARE(back.At(o, n), rec.At(o, n));
 }
@@ -203,7 +204,7 @@ void TestRecord::programKeysUnchangedByRecord() {
   settings::WriteStoredState(SomeState(), &plain);
   ini::IniFile withRecord;
   settings::WriteStoredState(SomeState(), &withRecord);
-  rec.Write(&withRecord);
+  settings::WriteRecord(rec, &withRecord);
   const std::string a = plain.Serialize(), b = withRecord.Serialize();
   // The record comes after the program's section, which is byte for byte the same.
   QVERIFY(b.size() > a.size());
@@ -216,7 +217,7 @@ void TestRecord::programKeysUnchangedByRecord() {
   // record stays where it is.
   ini::IniFile again = ini::IniFile::Parse(b);
   settings::WriteStoredState(SomeState(), &again);
-  rec.Write(&again);
+  settings::WriteRecord(rec, &again);
   QCOMPARE(QByteArray::fromStdString(again.Serialize()), QByteArray::fromStdString(b));
 
   // Loading a file with the record gives the same program state as one without.
@@ -224,7 +225,7 @@ void TestRecord::programKeysUnchangedByRecord() {
   settings::WriteStoredState(settings::ReadStoredState(ini::IniFile::Parse(b)), &reread);
   QCOMPARE(QByteArray::fromStdString(reread.Serialize()), QByteArray::fromStdString(a));
   // And a file without the section has no record.
-  QVERIFY(record::Record::Read(plain).Empty());
+  QVERIFY(settings::ReadRecord(plain).Empty());
 }
 
 void TestRecord::loadingDropsBadValues_data() {
@@ -264,28 +265,28 @@ void TestRecord::loadingDropsBadValues() {
   const QByteArray bytes =
       "[Pivra100]\r\nA1=1\r\n[Pivra100.Record]\r\nB1=2,1,14,9\r\nA1=" + value.toUtf8() + "\r\nA2=4,0\r\n";
   const ini::IniFile file = ini::IniFile::Parse(bytes.toStdString());
-  const record::Record rec = record::Record::Read(file);
+  const record::Record rec = settings::ReadRecord(file);
   QCOMPARE(rec.At(Order::A, 1).Has(), kept);
   QCOMPARE(rec.At(Order::B, 1), (record::PoemRecord{2, 1, 14, 9}));
   QCOMPARE(rec.At(Order::A, 2), (record::PoemRecord{4, 0, 0, 0}));
   QCOMPARE(settings::ReadStoredState(file).UtaStatusA[1].Correct, uint8_t{1});
   // The lower verse of poem 1 has 14 kana: what fits the upper verse may not fit it.
-  const auto lower = record::ParseValue("2,2,15,15", record::VerseKana(Order::B, 1));
+  const auto lower = settings::ParseRecordValue("2,2,15,15", record::VerseKana(Order::B, 1));
   QVERIFY(!lower);
 }
 
 void TestRecord::clearedRecordLeavesNoKeys() {
   const std::string before = "[Pivra100.Record]\r\nA5=2,1,3,3\r\nnote=mine\r\nb100=1,0\r\n\r\n[Other]\r\nA5=keep\r\n";
   ini::IniFile file = ini::IniFile::Parse(before);
-  record::Record rec = record::Record::Read(file);
+  record::Record rec = settings::ReadRecord(file);
   QVERIFY(!rec.Empty());
   rec.Clear();
   rec.Judge(Order::A, 9, false, 0);
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   // Keys of poems without a record go, whatever their letter case; what is not ours stays.
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
            QByteArray("[Pivra100.Record]\r\nnote=mine\r\nA9=1,0\r\n\r\n[Other]\r\nA5=keep\r\n"));
-  const record::Record back = record::Record::Read(file);
+  const record::Record back = settings::ReadRecord(file);
   QVERIFY(!back.At(Order::A, 5).Has());
   QVERIFY(!back.At(Order::B, 100).Has());
 }
@@ -371,10 +372,10 @@ void TestRecord::erasingKeys() {
   record::Record rec;
   rec.Judge(Order::A, 12, true, 4);
   ini::IniFile file = ini::IniFile::Parse(before.toStdString());
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), after);
   // Written twice in one operation it comes out the same.
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), after);
 }
 
@@ -414,9 +415,9 @@ void TestRecord::lastJudgement() {
   QFETCH(int, last);
   QFETCH(QByteArray, saved);
   ini::IniFile file = ini::IniFile::Parse(("[Pivra100.Record]\r\n" + section).toStdString());
-  const record::Record rec = record::Record::Read(file);
+  const record::Record rec = settings::ReadRecord(file);
   QCOMPARE(int(rec.LastJudgement(Order::A, 5)), last);
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), "[Pivra100.Record]\r\n" + saved);
 }
 
@@ -433,12 +434,12 @@ void TestRecord::lastJudgementKept() {
   QCOMPARE(rec.LastJudgement(Order::B, 5), record::Last::Never);
   rec.Judge(Order::B, 5, true, 2);
   ini::IniFile file;
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
            QByteArray("[Pivra100.Record]\r\nA5=3,1,4,4\r\nA5.last=3,0\r\nB5=1,1,2,2\r\n"));
   // Right again: the key goes.
   rec.Judge(Order::A, 5, true, 2);
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
            QByteArray("[Pivra100.Record]\r\nA5=4,2,2,2\r\nB5=1,1,2,2\r\n"));
 }
@@ -454,17 +455,17 @@ void TestRecord::historyRoundTrip() {
   rec.Judge(Order::A, 3, true, 2, "not a day");  // counted in the record only
   QCOMPARE(rec.Days().At("2026-12-16", Order::A), (record::DayCounts{3, 3, 1}));
   ini::IniFile file;
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   const QByteArray bytes = QByteArray::fromStdString(file.Serialize());
   QCOMPARE(bytes, QByteArray("[Pivra100.Record]\r\nA1=1,1,18,18\r\nA2=1,0\r\nA3=1,1,2,2\r\nA31=1,1,5,5\r\n"
                              "A87=1,1,1,1\r\nB1=1,0\r\nB87=1,1,1,1\r\n[Pivra100.History]\r\n2026-12-15=0,0,0,2,1,1\r\n"
                              "2026-12-16=3,3,1,0,0,0\r\n2027-01-01=1,0,0,0,0,0\r\n"));
-  const record::Record back = record::Record::Read(ini::IniFile::Parse(bytes.toStdString()));
+  const record::Record back = settings::ReadRecord(ini::IniFile::Parse(bytes.toStdString()));
   QVERIFY(back.Days().Days() == rec.Days().Days());
   QCOMPARE(back.Days().Days().size(), size_t{3});
   // Saved again, it comes out the same.
   ini::IniFile again = ini::IniFile::Parse(bytes.toStdString());
-  back.Write(&again);
+  settings::WriteRecord(back, &again);
   QCOMPARE(QByteArray::fromStdString(again.Serialize()), bytes);
 }
 
@@ -489,7 +490,7 @@ void TestRecord::historyKeepsTheLatestDays() {
   for (const QString& d : days) text += d.toStdString() + "=1,0,0,0,0,0\r\n";
   text += "2026-12-16=0,0,0,1,0,0\r\n";
   const ini::IniFile file = ini::IniFile::Parse(text);
-  QVERIFY(record::History::Read(file).Days() == h.Days());
+  QVERIFY(settings::ReadHistory(file).Days() == h.Days());
 }
 
 void TestRecord::historyDropsBadValues_data() {
@@ -525,12 +526,12 @@ void TestRecord::historyDropsBadValues() {
   const QByteArray before = "[Pivra100.History]\r\nnote=mine\r\n2026-12-15=1,1,1,0,0,0\r\n" + key.toUtf8() + "=" +
                             value.toUtf8() + "\r\n2026-13-01=1,0,0,0,0,0\r\n";
   ini::IniFile file = ini::IniFile::Parse(before.toStdString());
-  const record::Record rec = record::Record::Read(file);
+  const record::Record rec = settings::ReadRecord(file);
   QCOMPARE(rec.Days().At(key.toStdString(), Order::A).judged + rec.Days().At(key.toStdString(), Order::B).judged > 0,
            kept);
   QCOMPARE(rec.Days().At("2026-12-15", Order::A), (record::DayCounts{1, 1, 1}));
   // A save removes a dropped day; what is no day (13th month, a note) stays.
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   const QByteArray after = QByteArray::fromStdString(file.Serialize());
   QCOMPARE(after.contains(key.toUtf8() + "="), kept);
   QVERIFY(after.contains("note=mine\r\n"));
@@ -541,12 +542,12 @@ void TestRecord::clearTakesTheHistory() {
   ini::IniFile file = ini::IniFile::Parse(
       "[Pivra100.Record]\r\nA5=3,2,3,3\r\nA5.last=3,0\r\n[Pivra100.History]\r\n2026-12-16=1,1,1,0,0,0\r\nnote="
       "mine\r\n");
-  record::Record rec = record::Record::Read(file);
+  record::Record rec = settings::ReadRecord(file);
   QVERIFY(!rec.Days().Empty());
   rec.Clear();
   QVERIFY(rec.Days().Empty());
   QCOMPARE(rec.LastJudgement(Order::A, 5), record::Last::Never);
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()),
            QByteArray("[Pivra100.Record]\r\n[Pivra100.History]\r\nnote=mine\r\n"));
 }
@@ -566,7 +567,7 @@ std::string NewFile() {
   rec.Judge(Order::B, 3, false, 2, "2026-12-16");
   ini::IniFile file;
   settings::WriteStoredState(SomeState(), &file);
-  rec.Write(&file);
+  settings::WriteRecord(rec, &file);
   return file.Serialize();
 }
 }  // namespace
@@ -586,7 +587,7 @@ void TestRecord::olderVersionLosesNothing() {
   older::Write(old, &file);
   QCOMPARE(QByteArray::fromStdString(file.Serialize()), QByteArray::fromStdString(written));
 
-  const record::Record back = record::Record::Read(ini::IniFile::Parse(file.Serialize()));
+  const record::Record back = settings::ReadRecord(ini::IniFile::Parse(file.Serialize()));
   QCOMPARE(back.LastJudgement(Order::A, 12), record::Last::Wrong);
   QCOMPARE(back.LastJudgement(Order::B, 99), record::Last::Wrong);
   QCOMPARE(back.LastJudgement(Order::A, 87), record::Last::Correct);
@@ -603,13 +604,13 @@ void TestRecord::olderVersionLosesNothing() {
   older::Judge(&mine, 1, 7, false, 0);
   older::Write(mine, &oldFile);
   const std::string oldBytes = oldFile.Serialize();
-  const record::Record read = record::Record::Read(oldFile);
+  const record::Record read = settings::ReadRecord(oldFile);
   QCOMPARE(read.At(Order::A, 12), (record::PoemRecord{2, 1, 4, 4}));
   QCOMPARE(read.LastJudgement(Order::A, 12), record::Last::Correct);  // nothing tells otherwise
   QCOMPARE(read.LastJudgement(Order::B, 7), record::Last::Wrong);
   ini::IniFile resaved = ini::IniFile::Parse(oldBytes);
   settings::WriteStoredState(settings::ReadStoredState(resaved), &resaved);
-  read.Write(&resaved);
+  settings::WriteRecord(read, &resaved);
   QCOMPARE(QByteArray::fromStdString(resaved.Serialize()), QByteArray::fromStdString(oldBytes));
 }
 
@@ -623,11 +624,11 @@ void TestRecord::olderVersionJudgedInBetween() {
   const std::string between = file.Serialize();
   QVERIFY(between.find("A12=3,2,3,3\r\nA12.last=2,0") != std::string::npos);
 
-  const record::Record rec = record::Record::Read(ini::IniFile::Parse(between));
+  const record::Record rec = settings::ReadRecord(ini::IniFile::Parse(between));
   QCOMPARE(rec.LastJudgement(Order::A, 12), record::Last::Correct);
   QCOMPARE(rec.LastJudgement(Order::B, 99), record::Last::Wrong);  // untouched there
   ini::IniFile again = ini::IniFile::Parse(between);
-  rec.Write(&again);
+  settings::WriteRecord(rec, &again);
   const std::string after = again.Serialize();
   QVERIFY(after.find("A12.last") == std::string::npos);
   QVERIFY(after.find("B99.last=2,0") != std::string::npos);

@@ -155,8 +155,9 @@ void TestRecordWindow::recordingOffLeavesTheRecordAlone() {
         QString five;
         for (const QString& n : names)
           if (n.startsWith(QStringLiteral("5番「おくやまに」猿丸大夫。"))) five = n;
-        QVERIFY2(five.contains(QStringLiteral("。判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
-                 qPrintable(five));
+        QVERIFY2(
+            five.contains(QStringLiteral("。通算の記録：判定 3回、正解 2回。見えていた字数：最後 4字、最少 4字。")),
+            qPrintable(five));
       },
       &ran);
   h.Press(Qt::Key_F2);
@@ -333,8 +334,8 @@ void TestRecordWindow::windowReadThroughAccessibility() {
       &ran);
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
-  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 1回、正解 1回。"
-                                "見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  QCOMPARE(cell, QStringLiteral("87番「むらさめの」寂蓮法師。今の周回：済（正解済み）。通算の記録：判定 1回、正解 1回・"
+                                "決まり字で取れた。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
   // The window system gives the window back its activation after the box has gone.
   QTRY_COMPARE(QApplication::focusWidget(), f->BtnSTART);
   h.Press(Qt::Key_Return);  // Enter still starts the next round
@@ -511,8 +512,8 @@ void TestRecordWindow::missAfterRightThroughTheDrill() {
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
   QCOMPARE(cell,
-           QStringLiteral("87番「むらさめの」寂蓮法師。まだ正解していません・前回はずれ・苦手。判定 2回、正解 1回。"
-                          "見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
+           QStringLiteral("87番「むらさめの」寂蓮法師。今の周回：未（まだ正解していません）。通算の記録：判定 2回、"
+                          "正解 1回・前回はずれ・苦手。見えていた字数：最後 3字、最少 3字。決まり字「む」（1字）"));
 }
 
 void TestRecordWindow::enterAtOnceAfterTheAnswer_data() {

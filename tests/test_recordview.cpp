@@ -3,13 +3,18 @@
 // The 成績 window: its grid, what each cell says, the keyboard, and recording off.
 #include <QAccessible>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <map>
 #include <memory>
@@ -41,6 +46,11 @@ class TestRecordView : public QObject {
   void weakMarkRendered_data();
   void weakMarkRendered();
   void slowerIsDeeper();
+  void latestAnswerInTheCell_data();
+  void latestAnswerInTheCell();
+  void detailNeverRunsIntoTheLegend();
+  void oneFaceForKanaAndDigits();
+  void legendOnlyWithTheCells();
   void detailFollowsArrowsAndMouse_data();
   void detailFollowsArrowsAndMouse();
   void countsAgainstOneQuarter();
@@ -132,6 +142,9 @@ RecordViewModel Marked() {
   auto correct = [](Order o, int n) { return o == Order::A && (n == 1 || n == 3 || n == 4 || n == 5 || n == 87); };
   return MakeRecordViewModel(rec, Order::A, false, correct, [](int) { return true; });
 }
+
+// Marked() with days of its own (below).
+RecordViewModel WithDays();
 
 // Pixels of a strong red (the miss mark), and of orange (the shade behind a slow count).
 int Pixels(QWidget* w, int hueFrom, int hueTo, int minSaturation) {
@@ -279,23 +292,26 @@ void TestRecordView::cellTexts_data() {
   QTest::addColumn<int>("order");
   QTest::addColumn<int>("poem");
   QTest::addColumn<QString>("tip");
-  QTest::newRow("known by its first kana") << 0 << 87
-                                           << "87番「むらさめの」寂蓮法師\n正解済み・決まり字で取れた\n判定 3回、正解 "
-                                              "2回\n見えていた字数：最後 1字、最少 1字\n決まり字「む」（1字）";
+  QTest::newRow("known by its first kana")
+      << 0 << 87
+      << "87番「むらさめの」寂蓮法師\n今の周回：済（正解済み）\n通算の記録：判定 3回、正解 2回・決まり字で取れた\n"
+         "見えていた字数：最後 1字、最少 1字\n決まり字「む」（1字）";
   QTest::newRow("correct after the whole verse")
       << 0 << 1
-      << "1番「あきのたの」天智天皇\n正解済み・苦手\n判定 1回、正解 1回\n見えていた字数：最後 18字、最少 "
-         "18字\n決まり字「あきの」（3字）";
-  QTest::newRow("never right") << 0 << 2
-                               << "2番「はるすぎて」持統天皇\nまだ正解していません・前回はずれ・苦手\n判定 2回、正解 "
-                                  "0回\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
-  QTest::newRow("outside, correct earlier") << 0 << 61
-                                            << "61番「いにしへの」伊勢大輔\n出題範囲外（正解済み）\n判定 0回、正解 "
-                                               "0回\n見えていた字数：記録なし\n決まり字「いに」（2字）";
+      << "1番「あきのたの」天智天皇\n今の周回：済（正解済み）\n通算の記録：判定 1回、正解 1回・苦手\n"
+         "見えていた字数：最後 18字、最少 18字\n決まり字「あきの」（3字）";
+  QTest::newRow("never right")
+      << 0 << 2
+      << "2番「はるすぎて」持統天皇\n今の周回：未（まだ正解していません）\n通算の記録：判定 2回、正解 0回・前回はずれ・"
+         "苦手\n見えていた字数：記録なし\n決まり字「はるす」（3字）";
+  QTest::newRow("outside, correct earlier")
+      << 0 << 61
+      << "61番「いにしへの」伊勢大輔\n今の周回：外（出題範囲外、正解済み）\n通算の記録：判定 0回、正解 0回\n"
+         "見えていた字数：記録なし\n決まり字「いに」（2字）";
   QTest::newRow("reverse order, before the 決まり字")
       << 1 << 1
-      << "1番「わがころもでは」天智天皇\n正解済み・決まり字より前に正解（当て推量）・苦手\n判定 1回、正解 "
-         "1回\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
+      << "1番「わがころもでは」天智天皇\n今の周回：済（正解済み）\n通算の記録：判定 1回、正解 1回・決まり字より前に"
+         "正解（当て推量）・苦手\n見えていた字数：最後 2字、最少 2字\n決まり字「わがころもでは」（7字）";
 }
 
 void TestRecordView::cellTexts() {
@@ -437,8 +453,10 @@ void TestRecordView::recordingOff() {
   QVERIFY(texts.contains(QStringLiteral("これまでの成績を表示しています。")));
   // The record as it stands, read the same way as with recording on.
   QCOMPARE(QApplication::focusWidget(), v->Cell(1));
-  QCOMPARE(Name(v->Cell(87)), QStringLiteral("87番「むらさめの」寂蓮法師。正解済み・決まり字で取れた。判定 3回、正解 "
-                                             "2回。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
+  QCOMPARE(
+      Name(v->Cell(87)),
+      QStringLiteral("87番「むらさめの」寂蓮法師。今の周回：済（正解済み）。通算の記録：判定 3回、正解 2回・決まり字で"
+                     "取れた。見えていた字数：最後 1字、最少 1字。決まり字「む」（1字）"));
   QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 75 首　決まり字で取れた 1 首　苦手 2 首"));
   // Without recording the line is not there.
   Open on(Prepared(Order::A, false));
@@ -508,32 +526,149 @@ void TestRecordView::slowerIsDeeper() {
   QCOMPARE(OrangeDepth(o.view->Cell(87)), 0);
 }
 
+void TestRecordView::latestAnswerInTheCell_data() {
+  // Correct judgements of poem 87 (決まり字 む, 1 kana), earliest first: kana on screen.
+  QTest::addColumn<QList<int>>("kana");
+  QTest::addColumn<int>("latest");
+  QTest::addColumn<bool>("shade");
+  QTest::newRow("fast long ago, slow now") << QList<int>{1, 12} << 12 << true;
+  QTest::newRow("slow long ago, fast now") << QList<int>{12, 1} << 1 << false;
+  QTest::newRow("fast, slow, fast, slow again") << QList<int>{1, 9, 1, 14} << 14 << true;
+}
+
+// The cell draws the latest correct answer's count and shades it by that answer: one fast
+// answer long ago does not hide a poem now known late. The line under the grid gives the best.
+void TestRecordView::latestAnswerInTheCell() {
+  QFETCH(QList<int>, kana);
+  QFETCH(int, latest);
+  QFETCH(bool, shade);
+  const auto model = [](const QList<int>& answers) {
+    record::Record rec;
+    for (int k : answers) rec.Judge(Order::A, 87, true, k);
+    return MakeRecordViewModel(
+        rec, Order::A, false, [](Order, int n) { return n == 87; }, [](int) { return true; });
+  };
+  QImage alone;  // the same latest answer, with no other
+  {
+    Open a(model({latest}));
+    alone = Ink(a.view->Cell(87));
+  }
+  Open o(model(kana));
+  QWidget* cell = o.view->Cell(87);
+  QCOMPARE(Ink(cell), alone);
+  QCOMPARE(ShadeOrange(cell) > 0, shade);
+  const int best = *std::min_element(kana.begin(), kana.end());
+  QTest::mouseClick(cell, Qt::LeftButton);
+  QVERIFY2(
+      o.view->Detail()->text().contains(QStringLiteral("見えていた字数：最後 %1字、最少 %2字。").arg(latest).arg(best)),
+      qPrintable(o.view->Detail()->text()));
+}
+
+// Every cell's text, in either order, has room in the line under the grid: none runs into the
+// legend below it, also with the larger font a desktop may set.
+void TestRecordView::detailNeverRunsIntoTheLegend() {
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(before.pointSizeF() * 1.4);
+  QApplication::setFont(larger);
+  const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+  // The longest texts: a long poet, outside the ranges though correct, judged often, every mark.
+  record::Record rec;
+  for (int n = 2; n <= 100; ++n)  // poem 1, shown first, never judged: a short text
+    for (Order o : {Order::A, Order::B}) {
+      rec.Judge(o, n, true, 1);
+      for (int i = 0; i < 30; ++i) rec.Judge(o, n, false, 0);
+    }
+  RecordViewModel m = MakeRecordViewModel(
+      rec, Order::A, true, [](Order, int) { return true; }, [](int n) { return n > 50; });
+  for (auto* cells : {&m.a, &m.b})
+    for (RecordCellModel& c : *cells) {
+      if (c.poem == 1) continue;
+      c.judged = c.correct = 999999999;
+      c.poet = QStringLiteral("法性寺入道前関白太政大臣");  // the longest name of the hundred
+      c.kimarijiText = QStringLiteral("いまひとたびのあ");  // and of the 決まり字
+      c.kimarijiLength = 8;
+    }
+  Open o(m);
+  RecordView* v = o.view.get();
+  QLabel* detail = v->Detail();
+  for (Order order : {Order::A, Order::B}) {
+    v->ShowOrder(order);
+    QCoreApplication::sendPostedEvents();
+    const QSize size = v->size();
+    for (int n = 1; n <= 100; ++n) {
+      v->Cell(n)->setFocus();
+      QCoreApplication::sendPostedEvents();  // as the window is laid out before it is drawn
+      QVERIFY(detail->text().startsWith(QStringLiteral("%1番").arg(n)));
+      QVERIFY2(detail->heightForWidth(detail->width()) <= detail->height(),
+               qPrintable(QStringLiteral("%1: %2 > %3")
+                              .arg(detail->text())
+                              .arg(detail->heightForWidth(detail->width()))
+                              .arg(detail->height())));
+      QVERIFY(detail->geometry().bottom() < v->Legend()->geometry().top());
+      QCOMPARE(v->size(), size);  // room kept from the start: nothing below moves
+    }
+  }
+}
+
+// The count at the top and the line under the grid are drawn in one face: the digits in the
+// face of the kana, not in one of their own.
+void TestRecordView::oneFaceForKanaAndDigits() {
+  Open o(Prepared());
+  for (QLabel* label : {o.view->Summary(), o.view->Detail()}) {
+    QTextLayout layout(label->text(), label->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QSet<QString> faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName();
+    QVERIFY2(faces.size() == 1, qPrintable(label->text() + ": " + QStringList(faces.values()).join(", ")));
+  }
+}
+
+// The legend of the marks stands under the cells, by number and by 決まり字, and not under the
+// chart, which has its own; the window keeps its size.
+void TestRecordView::legendOnlyWithTheCells() {
+  Open o(WithDays());
+  RecordView* v = o.view.get();
+  QLabel* marks = nullptr;
+  for (QLabel* l : v->findChildren<QLabel*>())
+    if (l->text().startsWith(QStringLiteral("済 正解済み"))) marks = l;
+  QVERIFY(marks);
+  const QSize size = v->size();
+  for (const auto& [page, shown] : std::vector<std::pair<QString, bool>>{
+           {"決まり字順", true}, {"日ごとの記録", false}, {"歌番号順", true}, {"日ごとの記録", false}}) {
+    Choose(v, page);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(marks->isVisible(), shown);
+    QCOMPARE(v->size(), size);
+  }
+}
+
 void TestRecordView::detailFollowsArrowsAndMouse_data() {
   QTest::addColumn<QString>("keys");  // l r u d e(nd), from poem 1
   QTest::addColumn<QString>("detail");
-  QTest::newRow("at the start")
-      << ""
-      << "1番「あきのたの」天智天皇。正解済み・苦手。判定 1回、正解 1回。見えていた字数：最後 "
-         "18字、最少 18字。決まり字「あきの」（3字）";
-  QTest::newRow("right: missed") << "r"
-                                 << "2番「はるすぎて」持統天皇。まだ正解していません・前回はずれ・苦手。判定 2回、正解 "
-                                    "0回。見えていた字数：記録なし。決まり字「はるす」（3字）";
-  QTest::newRow("a guess")
-      << "rrr"
-      << "4番「たごのうらに」山部赤人。正解済み・決まり字より前に正解（当て推量）・苦手。判定 1回、"
-         "正解 1回。見えていた字数：最後 1字、最少 1字。決まり字「たご」（2字）";
+  const QString one = QStringLiteral(
+      "1番「あきのたの」天智天皇。今の周回：済（正解済み）。通算の記録：判定 1回、正解 1回・苦手。見えていた字数："
+      "最後 18字、最少 18字。決まり字「あきの」（3字）");
+  QTest::newRow("at the start") << "" << one;
+  QTest::newRow("right: missed")
+      << "r"
+      << "2番「はるすぎて」持統天皇。今の周回：未（まだ正解していません）。通算の記録：判定 2回、"
+         "正解 0回・前回はずれ・苦手。見えていた字数：記録なし。決まり字「はるす」（3字）";
+  QTest::newRow("a guess") << "rrr"
+                           << "4番「たごのうらに」山部赤人。今の周回：済（正解済み）。通算の記録：判定 1回、正解 1回・"
+                              "決まり字より前に正解（当て推量）・苦手。見えていた字数：最後 1字、最少 1字。決まり字"
+                              "「たご」（2字）";
   QTest::newRow("correct, then missed")
       << "rrrr"
-      << "5番「おくやまに」猿丸大夫。正解済み・前回はずれ・苦手。判定 2回、正解 1回。見えていた字数：最後 3字、最少 "
-         "3字。決まり字「おく」（2字）";
+      << "5番「おくやまに」猿丸大夫。今の周回：済（正解済み）。通算の記録：判定 2回、正解 1回・前回はずれ・苦手。"
+         "見えていた字数：最後 3字、最少 3字。決まり字「おく」（2字）";
   QTest::newRow("end, down: never judged")
       << "ed"
-      << "20番「わびぬれば」元良親王。まだ正解していません。判定 0回、正解 0回。見えていた字数：記録なし。決まり字"
-         "「わび」（2字）";
-  QTest::newRow("down and back up")
-      << "dul"
-      << "1番「あきのたの」天智天皇。正解済み・苦手。判定 1回、正解 1回。見えていた字数：最後 "
-         "18字、最少 18字。決まり字「あきの」（3字）";
+      << "20番「わびぬれば」元良親王。今の周回：未（まだ正解していません）。通算の記録：判定 0回、正解 0回。"
+         "見えていた字数：記録なし。決まり字「わび」（2字）";
+  QTest::newRow("down and back up") << "dul" << one;
 }
 
 void TestRecordView::detailFollowsArrowsAndMouse() {
@@ -553,8 +688,8 @@ void TestRecordView::detailFollowsArrowsAndMouse() {
   // (A cell near the top left: at twice the scale the test screen shows only part of the window.)
   QTest::mouseMove(v->Cell(3));
   QTRY_COMPARE(v->Detail()->text(),
-               QStringLiteral("3番「あしびきの」柿本人麻呂。正解済み。判定 1回、正解 1回。見えていた"
-                              "字数：最後 3字、最少 3字。決まり字「あし」（2字）"));
+               QStringLiteral("3番「あしびきの」柿本人麻呂。今の周回：済（正解済み）。通算の記録：判定 1回、正解 1回。"
+                              "見えていた字数：最後 3字、最少 3字。決まり字「あし」（2字）"));
   QTest::mouseMove(v->Summary());
   QTRY_COMPARE(v->Detail()->text(), detail);
 }
@@ -572,9 +707,11 @@ void TestRecordView::countsAgainstOneQuarter() {
   RecordView* v = o.view.get();
   QCOMPARE(v->Summary()->text(), QStringLiteral("正解 2 / 25 首　決まり字で取れた 1 首　苦手 1 首"));
   QCOMPARE(Name(v->Cell(60)),
-           QStringLiteral("60番「おほえやま」小式部内侍。出題範囲外（正解済み）・決まり字で取れた。判定 "
-                          "1回、正解 1回。見えていた字数：最後 3字、最少 3字。決まり字「おほえ」（3字）"));
-  QVERIFY(Name(v->Cell(1)).contains(QStringLiteral("。出題範囲外・前回はずれ・苦手。")));
+           QStringLiteral("60番「おほえやま」小式部内侍。今の周回：外（出題範囲外、正解済み）。通算の記録：判定 1回、"
+                          "正解 1回・決まり字で取れた。見えていた字数：最後 3字、最少 3字。決まり字「おほえ」（3字）"));
+  QVERIFY(Name(v->Cell(1))
+              .contains(
+                  QStringLiteral("。今の周回：外（出題範囲外）。通算の記録：判定 1回、正解 0回・前回はずれ・苦手。")));
   // Outside, the marks are there but dimmed: the darkest ink is lighter than inside.
   auto darkest = [](QWidget* w) {
     const QImage img = w->grab().toImage();

@@ -202,8 +202,8 @@ void TestRules::weakPoems() {
   QFETCH(bool, weak);
   record::Record rec;
   for (const QString& j : judged) rec.Judge(record::Order::A, 1, j[0] == 'c', j.mid(1).toInt());
-  QCOMPARE(practice::IsWeak(rec, record::Order::A, 1), weak);
-  QVERIFY(!practice::IsWeak(rec, record::Order::B, 1));  // the other order has its own record
+  QCOMPARE(record::IsWeak(rec, record::Order::A, 1), weak);
+  QVERIFY(!record::IsWeak(rec, record::Order::B, 1));  // the other order has its own record
   // Only the poems of the chosen ranges are practised.
   TDrillState s = WithRanges("0100");
   progress::SetRanges(s);

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <map>
 
-#include "core/drill/Practice.h"
 #include "core/poems/Karuta.h"
 #include "core/poems/Kimariji.h"
 #include "core/record/Arrangement.h"
@@ -173,11 +172,12 @@ class RecordCellWidget : public QWidget {
     if (model_.Guess()) marks += kGuessMark;
     p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, marks);
     if (model_.correct > 0) {
-      const QString speed = QStringLiteral("%1/%2").arg(model_.fewestKana).arg(model_.kimarijiLength);
+      // The latest correct answer: one fast answer long ago must not hide a poem now known late.
+      const QString speed = QStringLiteral("%1/%2").arg(model_.lastKana).arg(model_.kimarijiLength);
       const int w = fm.horizontalAdvance(speed) + 2;
       const QRect box(bottom.right() - w + 1, bottom.top(), w, bottom.height());
       // From the field colour, not the state's, so that the depth reads the same in every state.
-      const int over = model_.fewestKana - model_.kimarijiLength;
+      const int over = model_.lastKana - model_.kimarijiLength;
       if (over > 0) p.fillRect(box, SpeedShade(over, pal.color(QPalette::Base)));
       p.drawText(box, Qt::AlignCenter, speed);
     }
@@ -472,7 +472,7 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
       c.lastKana = r.lastKana;
       c.fewestKana = r.fewestKana;
       c.last = rec.LastJudgement(o, n);
-      c.weak = practice::IsWeak(rec, o, n);
+      c.weak = record::IsWeak(rec, o, n);
     }
   }
   m.history = rec.Days();
@@ -483,24 +483,27 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
 QString RecordView::CellText(const RecordCellModel& c) {
   QStringList lines;
   lines << QStringLiteral("%1番「%2」%3").arg(c.poem).arg(c.firstPhrase, c.poet);
-  QString state;
+  // Two things that can disagree, each named: the drill's state in the rounds since it last
+  // started from nothing (済/未), and the record of every judgement ever.
+  QString state = QStringLiteral("今の周回：");
   switch (StateOf(c)) {
     case CellState::Correct:
-      state = QStringLiteral("正解済み");
+      state += QStringLiteral("済（正解済み）");
       break;
     case CellState::NotYet:
-      state = QStringLiteral("まだ正解していません");
+      state += QStringLiteral("未（まだ正解していません）");
       break;
     case CellState::Outside:
-      state = c.correctFlag ? QStringLiteral("出題範囲外（正解済み）") : QStringLiteral("出題範囲外");
+      state += c.correctFlag ? QStringLiteral("外（出題範囲外、正解済み）") : QStringLiteral("外（出題範囲外）");
       break;
   }
-  if (c.WithinKimariji()) state += QStringLiteral("・決まり字で取れた");
-  if (c.Guess()) state += QStringLiteral("・決まり字より前に正解（当て推量）");
-  if (c.Missed()) state += QStringLiteral("・前回はずれ");
-  if (c.weak) state += QStringLiteral("・苦手");
   lines << state;
-  lines << QStringLiteral("判定 %1回、正解 %2回").arg(c.judged).arg(c.correct);
+  QString record = QStringLiteral("通算の記録：判定 %1回、正解 %2回").arg(c.judged).arg(c.correct);
+  if (c.WithinKimariji()) record += QStringLiteral("・決まり字で取れた");
+  if (c.Guess()) record += QStringLiteral("・決まり字より前に正解（当て推量）");
+  if (c.Missed()) record += QStringLiteral("・前回はずれ");
+  if (c.weak) record += QStringLiteral("・苦手");
+  lines << record;
   if (c.correct > 0)
     lines << QStringLiteral("見えていた字数：最後 %1字、最少 %2字").arg(c.lastKana).arg(c.fewestKana);
   else
@@ -515,6 +518,11 @@ QString RecordView::CellSentence(const RecordCellModel& c) {
 
 RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     : QDialog(parent), model_(model), shown_(model.order) {
+  // One face for kana and digits alike (the desktop's sans face would draw the digits in a
+  // face of its own): the program's Gothic, at the size the desktop gives.
+  QFont face = font();
+  face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+  setFont(face);
   setWindowTitle(QStringLiteral("成績"));
   setModal(true);
   auto* outer = new QVBoxLayout(this);
@@ -648,15 +656,21 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
 
   // The legend beside the button, to keep the window low.
   auto* bottom = new QHBoxLayout;
-  auto* legends = new QVBoxLayout;
+  // The legend tells the cells' marks: the chart's page has its own, so it keeps only the room.
+  legend_ = new QWidget(this);
+  legend_->setObjectName(QStringLiteral("legend"));
+  QSizePolicy keepRoom = legend_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  legend_->setSizePolicy(keepRoom);
+  auto* legends = new QVBoxLayout(legend_);
+  legends->setContentsMargins(0, 0, 0, 0);
   legends->setSpacing(0);
   legends->addWidget(
-      new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた　苦 苦手"), this));
-  legend2_ = new QLabel(QStringLiteral("× 前回はずれ　？ 決まり字より前に正解（当て推量）　3/2 "
-                                       "最少の字数／決まり字の字数（多いほど濃い橙）"),
-                        this);
-  legends->addWidget(legend2_);
-  bottom->addLayout(legends, 1);
+      new QLabel(QStringLiteral("済 正解済み　未 まだ　外 出題範囲外　★ 決まり字で取れた　苦 苦手"), legend_));
+  legends->addWidget(new QLabel(QStringLiteral("× 前回はずれ　？ 決まり字より前に正解（当て推量）　3/2 "
+                                               "最後の正解の字数／決まり字の字数（多いほど濃い橙）"),
+                                legend_));
+  bottom->addWidget(legend_, 1);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("close"));
@@ -686,6 +700,16 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
     s->setMinimumWidth(s->widget()->sizeHint().width() + s->verticalScrollBar()->sizeHint().width());
   }
   historyPage_->setFixedHeight(gridHeight);
+  // Room under the grid for the longest text of any cell in either order, so that the line
+  // never runs into the legend below it, whatever the scale and the font.
+  outer->activate();
+  int tallest = 2 * detail_->fontMetrics().lineSpacing();
+  for (Order o : {Order::A, Order::B})
+    for (int n = 1; n <= kPoemCount; ++n) {
+      detail_->setText(CellSentence(model_.Cell(o, n)));
+      tallest = std::max(tallest, detail_->heightForWidth(detail_->width()));
+    }
+  detail_->setMinimumHeight(tallest);
   UpdatePage();
   grid_->Cell(1)->setFocus();
 }
@@ -731,6 +755,7 @@ void RecordView::UpdatePage() {
       pages_->setCurrentWidget(historyPage_);
       break;
   }
+  legend_->setVisible(arrangement_ != Arrangement::Days);
   // The other pages' cells are hidden, so Tab passes over them. The detail line keeps its
   // room on the chart's page, so that the window does not change its size.
   ShowDetail(0);

@@ -86,6 +86,8 @@ class RecordView : public QDialog {
   QLabel* Detail() const { return detail_; }
   QWidget* Chart() const;
   QLabel* ChartSummary() const { return chartSummary_; }
+  // The legend of the cells' marks, shown with the cells only.
+  QWidget* Legend() const { return legend_; }
   // 苦手を練習, for the order in use; pressed, it closes the window.
   QPushButton* PracticeButton() const { return practice_; }
   bool PracticeAsked() const { return practiceAsked_; }
@@ -114,7 +116,7 @@ class RecordView : public QDialog {
   Arrangement arrangement_ = Arrangement::ByNumber;
   QLabel* summary_ = nullptr;
   QLabel* detail_ = nullptr;
-  QLabel* legend2_ = nullptr;
+  QWidget* legend_ = nullptr;
   QLabel* chartSummary_ = nullptr;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;

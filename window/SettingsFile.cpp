@@ -17,6 +17,7 @@
 #include "core/log/ReviewLog.h"
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/RecordFile.h"
 #include "core/settings/ReviewSection.h"
 #include "core/settings/StoredState.h"
 #include "platform/Dialogs.h"
@@ -115,7 +116,7 @@ void TStudyFrm::ReadSettingsFile() {
   }
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
-  State.Record = record::Record::Read(file);
+  State.Record = settings::ReadRecord(file);
   State.Review = settings::ReadReviewSettings(file);
 }
 
@@ -139,7 +140,7 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   // the record meanwhile. The review's settings are settings: written with recording off too,
   // the defaults by the reset.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
-    if (!defaults && (State.SavePref == 1 || recordErased_)) State.Record.Write(file);
+    if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
     settings::WriteReviewSettings(defaults ? schedule::ReviewSettings() : State.Review, file);
   };
   const QString path = settings::SettingsFilePath();

@@ -8,26 +8,11 @@
 
 namespace practice {
 
-bool IsWeak(const record::Record& rec, record::Order order, int poem) {
-  switch (rec.LastJudgement(order, poem)) {
-    case record::Last::Never:
-      return false;
-    case record::Last::Wrong:
-      return true;
-    case record::Last::Correct:
-      break;
-  }
-  // Right, but only after the whole verse, or before the 決まり字 could tell the poem (a guess
-  // that hit): neither shows that the learner knows it.
-  const int kana = rec.At(order, poem).lastKana;
-  return kana >= record::VerseKana(order, poem) || kana < record::KimarijiKana(order, poem);
-}
-
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s) {
   const TUtaStatus* table = order == record::Order::A ? s.UtaStatusA : s.UtaStatusB;
   std::vector<int> out;
   for (int n = 1; n <= kPoemCount; ++n)
-    if (table[n].InRange == 1 && IsWeak(rec, order, n)) out.push_back(n);
+    if (table[n].InRange == 1 && record::IsWeak(rec, order, n)) out.push_back(n);
   return out;
 }
 

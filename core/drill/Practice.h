@@ -12,10 +12,6 @@
 
 namespace practice {
 
-// Weak in the order: the last judgement was はずれ, or the last correct answer was asked for
-// only after the whole question verse was on screen (or given without asking), or before its
-// 決まり字 was complete (a guess).
-bool IsWeak(const record::Record& rec, record::Order order, int poem);
 // The weak poems of the order among those with InRange set in the state's table of that order,
 // in poem order.
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s);

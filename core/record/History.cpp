@@ -58,51 +58,14 @@ DayCounts History::At(const std::string& day, Order order) const {
   return it == days_.end() ? DayCounts{} : it->second[Index(order)];
 }
 
-std::string History::FormatValue(const std::array<DayCounts, 2>& d) {
-  std::string v;
-  for (const DayCounts& c : d) {
-    if (!v.empty()) v += ",";
-    v += std::to_string(c.judged) + "," + std::to_string(c.correct) + "," + std::to_string(c.atKimariji);
+void History::Set(const std::string& day, const std::array<DayCounts, 2>& counts) {
+  if (!IsDate(day)) return;
+  if (counts[0].judged + counts[1].judged == 0) {
+    days_.erase(day);
+    return;
   }
-  return v;
-}
-
-bool History::ParseValue(const std::string& value, std::array<DayCounts, 2>* d) {
-  std::vector<int32_t> n;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    const size_t len = (comma == std::string::npos ? value.size() : comma) - start;
-    if (len < 1 || len > 9 || !Digits(value, start, len)) return false;
-    n.push_back(Number(value, start, len));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (n.size() != 6) return false;
-  for (size_t o = 0; o < 2; ++o) {
-    DayCounts& c = (*d)[o];
-    c = DayCounts{n[3 * o], n[3 * o + 1], n[3 * o + 2]};
-    if (c.correct > c.judged || c.atKimariji > c.correct) return false;
-  }
-  return (*d)[0].judged + (*d)[1].judged > 0;
-}
-
-History History::Read(const ini::IniFile& file) {
-  History h;
-  for (const std::string& key : file.Keys(kHistorySection)) {
-    if (!IsDate(key) || h.days_.count(key)) continue;  // the first key of a name counts
-    const auto value = file.Read(kHistorySection, key);
-    std::array<DayCounts, 2> d;
-    if (value && ParseValue(*value, &d)) h.days_[key] = d;
-  }
-  while (h.days_.size() > static_cast<size_t>(kHistoryDays)) h.days_.erase(h.days_.begin());
-  return h;
-}
-
-void History::Write(ini::IniFile* file) const {
-  file->EraseKeys(kHistorySection,
-                  [this](std::string_view key) { return IsDate(std::string(key)) && !days_.count(std::string(key)); });
-  for (const auto& [day, counts] : days_) file->Write(kHistorySection, day, FormatValue(counts));
+  days_[day] = counts;
+  while (days_.size() > static_cast<size_t>(kHistoryDays)) days_.erase(days_.begin());
 }
 
 }  // namespace record

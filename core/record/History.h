@@ -9,14 +9,11 @@
 #include <map>
 #include <string>
 
-#include "core/settings/IniFile.h"
-
 namespace record {
 
 // A: upper verse asked first (the normal order); B: lower verse asked first.
 enum class Order { A, B };
 
-constexpr char kHistorySection[] = "Pivra100.History";
 // The most recent days that have judgements are kept, however long ago they were.
 constexpr int kHistoryDays = 366;
 
@@ -48,18 +45,9 @@ class History {
   void Clear() { days_.clear(); }
   bool Empty() const { return days_.empty(); }
 
-  // The section's keys that are dates and whose value holds together; of those the most
-  // recent kHistoryDays. Other keys play no part.
-  static History Read(const ini::IniFile& file);
-  // Writes one key a kept day, in place where it stands, and removes the section's other
-  // date keys. Other keys stay. A file without the section gets it only when there are days.
-  void Write(ini::IniFile* file) const;
-
-  // "judgedA,correctA,atKimarijiA,judgedB,correctB,atKimarijiB", decimal.
-  static std::string FormatValue(const std::array<DayCounts, 2>& d);
-  // Nothing for a value that is not six fields of 1 to 9 digits, or in which an order has more
-  // correct than judged or more at the 決まり字 than correct, or a day without a judgement.
-  static bool ParseValue(const std::string& value, std::array<DayCounts, 2>* d);
+  // The counts of a day as they were kept (a day without a judgement is dropped). Beyond
+  // kHistoryDays days the earliest go.
+  void Set(const std::string& day, const std::array<DayCounts, 2>& counts);
 
  private:
   std::map<std::string, std::array<DayCounts, 2>> days_;

@@ -9,50 +9,6 @@
 
 namespace record {
 
-namespace {
-
-// The order and poem of a key "A1".."B100" (either case, as keys are matched), if it is one.
-std::optional<std::pair<Order, int>> PoemOfKey(std::string_view key) {
-  if (key.size() < 2 || key.size() > 4 || key[1] == '0') return std::nullopt;
-  Order order;
-  if (key[0] == 'A' || key[0] == 'a')
-    order = Order::A;
-  else if (key[0] == 'B' || key[0] == 'b')
-    order = Order::B;
-  else
-    return std::nullopt;
-  int n = 0;
-  for (char c : key.substr(1)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  if (n < 1 || n > kPoemCount) return std::nullopt;
-  return std::make_pair(order, n);
-}
-
-// The order and poem of a key "A1.last".."B100.last", if it is one.
-std::optional<std::pair<Order, int>> PoemOfLastKey(std::string_view key) {
-  constexpr std::string_view kSuffix = ".last";
-  if (key.size() <= kSuffix.size()) return std::nullopt;
-  const std::string_view tail = key.substr(key.size() - kSuffix.size());
-  for (size_t i = 0; i < kSuffix.size(); ++i)
-    if ((tail[i] | 0x20) != kSuffix[i]) return std::nullopt;
-  return PoemOfKey(key.substr(0, key.size() - kSuffix.size()));
-}
-
-// One field: 1 to 9 decimal digits, nothing else (no sign, no blank).
-std::optional<int32_t> Field(const std::string& s) {
-  if (s.empty() || s.size() > 9) return std::nullopt;
-  int32_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
-}  // namespace
-
 int VerseKana(Order order, int poem) {
   if (poem < 1 || poem > kPoemCount) return 0;
   const kimariji::Table& t = kimariji::PoemTable();
@@ -63,45 +19,6 @@ int KimarijiKana(Order order, int poem) {
   if (poem < 1 || poem > kPoemCount) return 0;
   const kimariji::Table& t = kimariji::PoemTable();
   return order == Order::A ? t.upper[poem] : t.lower[poem];
-}
-
-std::string Key(Order order, int poem) { return (order == Order::A ? "A" : "B") + std::to_string(poem); }
-std::string LastKey(Order order, int poem) { return Key(order, poem) + ".last"; }
-
-std::string FormatValue(const PoemRecord& r) {
-  std::string v = std::to_string(r.judged) + "," + std::to_string(r.correct);
-  if (r.correct > 0) v += "," + std::to_string(r.lastKana) + "," + std::to_string(r.fewestKana);
-  return v;
-}
-
-std::optional<PoemRecord> ParseValue(const std::string& value, int verseKana) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (parts.size() != 2 && parts.size() != 4) return std::nullopt;
-  std::vector<int32_t> n;
-  for (const std::string& p : parts) {
-    const auto f = Field(p);
-    if (!f) return std::nullopt;
-    n.push_back(*f);
-  }
-  PoemRecord r;
-  r.judged = n[0];
-  r.correct = n[1];
-  if (r.judged < 1 || r.correct > r.judged) return std::nullopt;
-  // The kana fields exist exactly when something was correct.
-  if ((r.correct > 0) != (parts.size() == 4)) return std::nullopt;
-  if (parts.size() == 4) {
-    r.lastKana = n[2];
-    r.fewestKana = n[3];
-    if (r.lastKana > verseKana || r.fewestKana > r.lastKana) return std::nullopt;
-  }
-  return r;
 }
 
 PoemRecord* Record::Slot(Order order, int poem) {
@@ -157,53 +74,33 @@ bool Record::Empty() const {
   return true;
 }
 
-Record Record::Read(const ini::IniFile& file) {
-  Record rec;
-  for (Order order : {Order::A, Order::B}) {
-    for (int n = 1; n <= kPoemCount; ++n) {
-      const auto value = file.Read(kSection, Key(order, n));
-      if (!value) continue;
-      const auto r = ParseValue(*value, VerseKana(order, n));
-      if (!r) continue;
-      *rec.Slot(order, n) = *r;
-      // "judged,1" or "judged,0", for the record's present judged count only.
-      const auto last = file.Read(kSection, LastKey(order, n));
-      const std::string expect = std::to_string(r->judged) + ",";
-      if (last && last->size() == expect.size() + 1 && last->compare(0, expect.size(), expect) == 0 &&
-          (last->back() == '0' || last->back() == '1'))
-        (order == Order::A ? rec.lastA_ : rec.lastB_)[n] = last->back() == '1' ? 2 : 1;
-    }
-  }
-  rec.history_ = History::Read(file);
-  return rec;
+void Record::Restore(Order order, int poem, const PoemRecord& r, Last last) {
+  PoemRecord* slot = Slot(order, poem);
+  if (!slot) return;
+  *slot = r.Has() ? r : PoemRecord{};
+  (order == Order::A ? lastA_ : lastB_)[poem] = !r.Has() || last == Last::Never ? 0 : last == Last::Correct ? 2 : 1;
 }
 
-void Record::Write(ini::IniFile* file) const {
-  // Poems that have no record (any more) leave no key behind; other keys stay.
-  file->EraseKeys(kSection, [this](std::string_view key) {
-    const auto poem = PoemOfKey(key);
-    if (poem) return !At(poem->first, poem->second).Has();
-    const auto last = PoemOfLastKey(key);
-    return last && KnownLast(last->first, last->second) < 0;
-  });
-  for (Order order : {Order::A, Order::B}) {
-    for (int n = 1; n <= kPoemCount; ++n) {
-      if (!At(order, n).Has()) continue;
-      file->Write(kSection, Key(order, n), FormatValue(At(order, n)));
-      if (const int8_t last = KnownLast(order, n); last >= 0)
-        file->Write(kSection, LastKey(order, n), std::to_string(At(order, n).judged) + (last ? ",1" : ",0"));
-    }
-  }
-  history_.Write(file);
-}
-
-int8_t Record::KnownLast(Order order, int poem) const {
+bool Record::MissAfterCorrect(Order order, int poem) const {
   const PoemRecord& r = At(order, poem);
-  if (!r.Has()) return -1;
-  const int8_t last = (order == Order::A ? lastA_ : lastB_)[poem];
-  // Only a miss after a correct answer is news: otherwise the counts tell the same, and the
-  // file stays as an older version writes it.
-  return last == 1 && r.correct > 0 ? 0 : -1;
+  if (!r.Has()) return false;
+  // Only a miss after a correct answer is news: otherwise the counts tell the same.
+  return (order == Order::A ? lastA_ : lastB_)[poem] == 1 && r.correct > 0;
+}
+
+bool IsWeak(const Record& rec, Order order, int poem) {
+  switch (rec.LastJudgement(order, poem)) {
+    case Last::Never:
+      return false;
+    case Last::Wrong:
+      return true;
+    case Last::Correct:
+      break;
+  }
+  // Right, but only after the whole verse, or before the 決まり字 could tell the poem (a guess
+  // that hit): neither shows that the learner knows it.
+  const int kana = rec.At(order, poem).lastKana;
+  return kana >= VerseKana(order, poem) || kana < KimarijiKana(order, poem);
 }
 
 int KanaAtPress(const std::vector<uint32_t>& kanaShownAt, int verseKana, std::optional<uint32_t> pressTick) {

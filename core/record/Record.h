@@ -3,8 +3,8 @@
 #pragma once
 // The 成績 record: for every poem and each reading order, how often it was judged, how often
 // correct, and how early the user knew it (kana of the question verse on screen when the
-// answer was asked for). Kept in its own section of the settings file. No widgets: standard
-// C++ over the poem table, which brings only QtCore.
+// answer was asked for). Plain data and its rules, over the poem table; the settings file keeps
+// it (core/settings/RecordFile.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +12,9 @@
 
 #include "core/poems/Counts.h"
 #include "core/record/History.h"
-#include "core/settings/IniFile.h"
 
 namespace record {
 
-constexpr char kSection[] = "Pivra100.Record";
 // Counts stop here; nine digits keep every value far inside 32 bits.
 constexpr int32_t kMaxCount = 999999999;
 
@@ -41,13 +39,6 @@ int VerseKana(Order order, int poem);
 // Length of the poem's 決まり字 in the order (the question verse's).
 int KimarijiKana(Order order, int poem);
 
-// The value of one key: "judged,correct" while nothing was correct, otherwise
-// "judged,correct,last,fewest"; decimal. See docs/record-format.md.
-std::string FormatValue(const PoemRecord& r);
-// Nothing for a value that does not parse or does not hold together (no judgement, more
-// correct than judged, kana beyond verseKana, fewest beyond last, kana without a correct one).
-std::optional<PoemRecord> ParseValue(const std::string& value, int verseKana);
-
 class Record {
  public:
   // Poem 1..100; any other number gives an empty record.
@@ -68,24 +59,14 @@ class Record {
   const History& Days() const { return history_; }
   History& Days() { return history_; }
 
-  // The record kept in the file's section; keys that are missing, do not parse or do not
-  // hold together give no record for their poem. Keys of other sections play no part.
-  // The last judgements come from the keys "A12.last" ("judged,1" or "judged,0"), taken only
-  // when judged matches the poem's record: an older version that judged the poem since
-  // leaves the key behind, out of date. The history comes from its own section.
-  static Record Read(const ini::IniFile& file);
-  // Writes a key for every poem and order with a record, in place where the key stands;
-  // removes the keys "A1".."A100", "B1".."B100" of poems without one. A ".last" key is written
-  // only where the counts cannot tell the last judgement (a miss after a correct answer), and
-  // removed elsewhere. Other keys of the section are left alone. Writes
-  // the history. Recording off means: the caller does not write at all.
-  void Write(ini::IniFile* file) const;
+  // The poem's counts as they were kept, and its last judgement where it is known (Never: the
+  // counts tell it). A record without a judgement leaves the poem without one.
+  void Restore(Order order, int poem, const PoemRecord& r, Last last);
+  // The last judgement is one the counts cannot tell: a miss after a correct answer.
+  bool MissAfterCorrect(Order order, int poem) const;
 
  private:
   PoemRecord* Slot(Order order, int poem);
-  // The last judgement that the file needs a key for: 0 for a miss after a correct answer,
-  // otherwise -1 (the counts tell it, or nobody knows).
-  int8_t KnownLast(Order order, int poem) const;
   PoemRecord a_[kPoemCount + 1];  // index 1..100
   PoemRecord b_[kPoemCount + 1];
   // The last judgement as this program saw it: 0 not known, 1 wrong, 2 correct. (Zero for
@@ -96,10 +77,11 @@ class Record {
   History history_;
 };
 
-// Key of a poem in the section: "A12", "B7".
-std::string Key(Order order, int poem);
-// Key of its last judgement: "A12.last".
-std::string LastKey(Order order, int poem);
+// Weak in the order: the last judgement was はずれ, or the last correct answer was asked for only
+// after the whole question verse was on screen (or given without asking), or before its
+// 決まり字 could tell the poem (a guess that hit). The 成績 window marks these poems, and
+// 苦手を練習 asks them.
+bool IsWeak(const Record& rec, Order order, int poem);
 
 // How many kana of the question verse were on screen at a press. kanaShownAt holds, in
 // order, the tick at which each kana appeared (blanks have no entry); a kana counts when it
