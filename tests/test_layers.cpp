@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folders are the layers, and includes run one way: window -> platform -> core, and
-// window -> core; inside the core, settings -> drill -> schedule -> record -> poems -> system, and
-// log -> schedule. The build alone cannot keep widgets
-// out of the core (Qt6::Core's include path reaches every Qt module's headers), so the sources' own includes are read
-// here.
+// window -> core; inside the core, settings -> drill -> schedule -> record -> poems -> system,
+// and log -> schedule. The build alone cannot keep widgets out of the core (Qt6::Core's include
+// path reaches every Qt module's headers), so the sources' own includes are read here.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
