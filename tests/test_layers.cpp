@@ -143,7 +143,7 @@ void TestLayers::coreTestsIncludeOnlyTheCore() {
 // benchmarks too, goes through core/log/ReviewLog.h.
 void TestLayers::onlyTheLogTalksToSqlite() {
   QStringList users;
-  for (const QString& folder : {"core", "platform", "window", "app", "tests", "bench"})
+  for (const QString& folder : QStringList{"core", "platform", "window", "app", "tests", "bench"})
     for (const QString& f : SourcesUnder(folder))
       for (const Include& inc : IncludesOf(f))
         if (inc.path == QLatin1String("sqlite3.h") || inc.path.endsWith(QLatin1String("/sqlite3.h")) ||
@@ -155,7 +155,7 @@ void TestLayers::onlyTheLogTalksToSqlite() {
     if (!u.startsWith(QLatin1String("core/log/"))) wrong << u;
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
   // And nothing reaches the database through Qt's own driver.
-  for (const QString& folder : {"core", "platform", "window", "app"})
+  for (const QString& folder : QStringList{"core", "platform", "window", "app"})
     for (const QString& f : SourcesUnder(folder))
       for (const Include& inc : IncludesOf(f)) QVERIFY2(!inc.path.startsWith(QLatin1String("QSql")), qPrintable(f));
 }
