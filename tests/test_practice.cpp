@@ -21,6 +21,7 @@ class TestPractice : public QObject {
   void asksTheWeakPoemsAndLeavesTheDrillAlone();
   void aMissComesBackInTheNextRound();
   void reverseOrderDrawsFromItsOwnRecord();
+  void practisesTheOrderTheWindowShows();
   void buttonOnlyWhileTheDrillWaits_data();
   void buttonOnlyWhileTheDrillWaits();
   void okAndResetEndThePractice_data();
@@ -198,14 +199,45 @@ void TestPractice::reverseOrderDrawsFromItsOwnRecord() {
   QVERIFY(Section(h.ReadIni(), "[Pivra100.Record]").contains("\r\nB7=2,1,14,14\r\n"));
 }
 
+// From the page of the other order the practice asks that order: its verse first, the reading
+// order's captions its own while it runs, and the drill's back at its end.
+void TestPractice::practisesTheOrderTheWindowShows() {
+  Harness h;
+  h.WriteIni(Prepared() + "B7=1,0\r\n");
+  TStudyFrm* f = h.Open();
+  const QString before = DrillView(f);
+  WithPracticeButton([&](QWidget* window, QPushButton* b) {
+    QCOMPARE(b->text(), QStringLiteral("苦手 2首を練習"));
+    for (QRadioButton* r : window->findChildren<QRadioButton*>())
+      if (r->text().startsWith(QStringLiteral("下の句から"))) QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(b->text(), QStringLiteral("苦手 1首を練習（下の句から）"));
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+  });
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("苦手 1"));
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("みかさのやまに いでしつきかも"));
+  QCOMPARE(f->BtnANSWER->text(), QStringLiteral("上の句"));
+  QCOMPARE(f->LblYomijun->text(), QStringLiteral("下の句"));
+  AnswerAndJudge(h, f, true);
+  QCOMPARE(h.MessageTexts(), QStringList{kPracticeDone});
+  QCOMPARE(DrillView(f), before);
+  QCOMPARE(f->BtnANSWER->text(), QStringLiteral("下の句"));
+  QCOMPARE(f->LblYomijun->text(), QString());
+  h.Close();
+  const QByteArray record = Section(h.ReadIni(), "[Pivra100.Record]");
+  QVERIFY2(record.contains("\r\nB7=2,1,14,14\r\n"), record.constData());
+  QVERIFY(record.contains("\r\nA23=2,0\r\n"));  // the drill's order was not asked
+}
+
 void TestPractice::buttonOnlyWhileTheDrillWaits_data() {
   QTest::addColumn<QString>("when");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<bool>("enabled");
   QTest::newRow("waiting for 開始") << "S0"
                                     << "苦手 2首を練習" << true;
+  // The button practises the order shown, and names it: nothing of B is weak.
   QTest::newRow("the other order on display") << "other order"
-                                              << "苦手 2首を練習（上の句から）" << true;
+                                              << "苦手 0首を練習（下の句から）" << false;
   QTest::newRow("a question shown") << "S2"
                                     << "苦手 2首を練習" << false;
   QTest::newRow("a practice running") << "practice"

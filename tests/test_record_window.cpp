@@ -478,8 +478,8 @@ void TestRecordWindow::daysThroughTheDrill() {
   h.Press(Qt::Key_F2);
   QVERIFY(ran);
   QCOMPARE(summary,
-           QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 5回、正解 3回（うち決まり字で 2回）。"
-                          "記録のある日 2日、最も多い日は12月10日（判定 4回）。"));
+           QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 5回、正解 3回（うち決まり字で 2回）、"
+                          "正解の割合 60%（決まり字で 40%）。記録のある日 2日、最も多い日は12月10日（判定 4回）。"));
   h.Close();
   record::SetToday(nullptr);
   QCOMPARE(Section(h.ReadIni(), "[Pivra100.History]"),

@@ -879,7 +879,8 @@ void TestRecordView::chartOfPreparedDays() {
   QVERIFY(!v->Cell(1)->isVisible());
   QCOMPARE(v->ChartSummary()->text(),
            QStringLiteral("直近30日（11月17日〜12月16日、上の句から）：判定 15回、正解 11回（うち"
-                          "決まり字で 7回）。記録のある日 2日、最も多い日は12月16日（判定 10回）。"));
+                          "決まり字で 7回）、正解の割合 73%（決まり字で 47%）。記録のある日 2日、最も多い日は"
+                          "12月16日（判定 10回）。"));
   QCOMPARE(chart->accessibleDescription(), v->ChartSummary()->text());
   if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
     v->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/recordchart-scale%1.png").arg(v->devicePixelRatio()));
@@ -912,11 +913,32 @@ void TestRecordView::chartOfPreparedDays() {
   for (int slot = 0; slot < 30; ++slot)
     if (slot != 29 && slot != 23) QVERIFY2(column(slot).isEmpty(), qPrintable(QString::number(slot)));
 
+  // Above the bars, each day's shares of its judgements, in the colours of the bars' parts: on
+  // the 16th 6 of 10 correct and 2 of 10 at the 決まり字, on the 10th all five at the 決まり字.
+  const QRect band = static_cast<QWidget*>(chart)->property("shareArea").toRect();
+  QVERIFY(band.isValid() && band.bottom() < plot.top());
+  const QRgb atKimariji = last[0].first, correct = last[1].first;
+  auto height = [&](int slot, QRgb colour) {  // where the colour stands in the slot, 0 to 1; -1 if not there
+    const int x = int((band.left() + band.width() * (slot + 0.5) / 30) * dpr);
+    double sum = 0;
+    int n = 0;
+    for (int y = int((band.top() - 10) * dpr); y <= int((band.bottom() + 10) * dpr); ++y)
+      if (img.pixel(x, y) == colour) sum += y, ++n;
+    return n == 0 ? -1.0 : (band.bottom() - sum / n / dpr) / band.height();
+  };
+  const double tolerance = 2.5 / band.height();
+  QVERIFY2(qAbs(height(29, correct) - 0.6) <= tolerance, qPrintable(QString::number(height(29, correct))));
+  QVERIFY2(qAbs(height(29, atKimariji) - 0.2) <= tolerance, qPrintable(QString::number(height(29, atKimariji))));
+  QVERIFY2(qAbs(height(23, atKimariji) - 1.0) <= tolerance, qPrintable(QString::number(height(23, atKimariji))));
+  // Nothing before the first day with judgements.
+  for (int slot = 0; slot < 23; ++slot) QCOMPARE(height(slot, correct), -1.0);
+
   // The other order has its own days.
   Choose(v, QStringLiteral("下の句から読む（逆順）"));
   QCOMPARE(v->ChartSummary()->text(),
            QStringLiteral("直近30日（11月17日〜12月16日、下の句から）：判定 8回、正解 0回（うち"
-                          "決まり字で 0回）。記録のある日 1日、最も多い日は12月15日（判定 8回）。"));
+                          "決まり字で 0回）、正解の割合 0%（決まり字で 0%）。記録のある日 1日、最も多い日は"
+                          "12月15日（判定 8回）。"));
   const QImage other = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const int x = int((plot.left() + plot.width() * 28.5 / 30) * dpr);
   const auto fifteenth = Runs(other, x, int(plot.top() * dpr), int(plot.bottom() * dpr) - 1, background);

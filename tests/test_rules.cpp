@@ -7,6 +7,7 @@
 
 #include "core/drill/Practice.h"
 #include "core/drill/Progress.h"
+#include "core/drill/SideDrill.h"
 #include "core/settings/StoredState.h"
 #include "core/system/Random.h"
 #include "tests/support/StoredKeyNames.h"
@@ -27,7 +28,8 @@ class TestRules : public QObject {
   void fuzzDictionaryNamesEverySetting();
   void weakPoems_data();
   void weakPoems();
-  void practiceGivesTheDrillBack();
+  void sideDrillLeavesTheDrillAlone_data();
+  void sideDrillLeavesTheDrillAlone();
 };
 
 namespace {
@@ -261,9 +263,16 @@ QByteArray Bytes(const settings::StoredState& st) {
 }
 }  // namespace
 
-// The practice's flags and counters live in the state while it runs; the drill's come back
-// whole, and a save meanwhile sees the drill's.
-void TestRules::practiceGivesTheDrillBack() {
+// A side drill's flags and counters are its own: the progress rules run on it as on the drill,
+// and the drill's state, which a save writes, stays as it was.
+void TestRules::sideDrillLeavesTheDrillAlone_data() {
+  QTest::addColumn<bool>("upperFirst");
+  QTest::newRow("upper verse first") << true;
+  QTest::newRow("lower verse first") << false;
+}
+
+void TestRules::sideDrillLeavesTheDrillAlone() {
+  QFETCH(bool, upperFirst);
   TDrillState s = WithRanges("1000");
   progress::SetRanges(s);
   s.UtaStatusA[3] = {1, 1, 1};
@@ -272,17 +281,24 @@ void TestRules::practiceGivesTheDrillBack() {
   s.AskCount = s.SucCount = 1;
   s.RoundNo = 7;
   const QByteArray before = Bytes(settings::StoredStateOf(s));
-  const practice::Saved saved = practice::Save(s);
-  practice::Begin(&s, {5, 9});
-  QCOMPARE(s.SumiCount, 2);
-  QCOMPARE(progress::CountAsked(s), 0);
-  for (int n = 1; n <= 100; ++n) QCOMPARE(s.UtaStatusA[n].InRange, uint8_t(n == 5 || n == 9 ? 1 : 0));
-  progress::MarkAsked(s, 9);
-  progress::MarkCorrect(s, 9);
-  progress::CarryOver(s);
-  s.RoundNo = 2;
-  QCOMPARE(Bytes(settings::StoredStateOf(practice::Drill(s, &saved))), before);
-  practice::Restore(saved, &s);
+  TDrillProgress side = sidedrill::Begin(upperFirst ? record::Order::A : record::Order::B, {5, 9});
+  QCOMPARE(side.Yomijun, uint8_t(upperFirst ? 1 : 0));
+  QCOMPARE(side.SumiCount, 2);
+  QCOMPARE(side.UtaNo, 5);
+  QCOMPARE(side.RoundNo, 0);
+  QCOMPARE(progress::CountAsked(side), 0);
+  const TUtaStatus* table = upperFirst ? side.UtaStatusA : side.UtaStatusB;
+  const TUtaStatus* other = upperFirst ? side.UtaStatusB : side.UtaStatusA;
+  for (int n = 1; n <= 100; ++n) {
+    QCOMPARE(table[n].InRange, uint8_t(n == 5 || n == 9 ? 1 : 0));
+    QCOMPARE(other[n].InRange, uint8_t(0));
+  }
+  progress::MarkAsked(side, 9);
+  progress::MarkCorrect(side, 9);
+  QCOMPARE(progress::CountAsked(side), 1);
+  QCOMPARE(progress::DrawUnasked(side), 5);
+  progress::CarryOver(side);
+  side.RoundNo = 2;
   QCOMPARE(Bytes(settings::StoredStateOf(s)), before);
   QCOMPARE(s.SumiCount, 25);
   QCOMPARE(s.UtaNo, 3);

@@ -26,8 +26,8 @@ bool TStudyFrm::PacedWalk(platform::TEdit* field, bool question, unsigned card) 
   ClearPoemLines();
 
   // The question is the upper verse in the normal order; the answer is the other one.
-  const TKaruta& poem = Karuta[State.UtaNo];
-  const bool upper = (State.Yomijun == 1) == question;
+  const TKaruta& poem = Karuta[RunningDrill().UtaNo];
+  const bool upper = (RunningDrill().Yomijun == 1) == question;
   const ShortString<40> verse = upper ? poem.Kami : poem.Shimo;  // our own copy
   const int n = verse.Length();
   // For the record of how early the answer was asked for: when each kana of the question
@@ -80,7 +80,7 @@ void TStudyFrm::DispKAMI() {
 
 bool TStudyFrm::DispSHIMO() {
   if (!PacedWalk(EdtSHIMO, false, cardEpoch_)) return false;
-  const TKaruta& poem = Karuta[State.UtaNo];
+  const TKaruta& poem = Karuta[RunningDrill().UtaNo];
   if (State.DispImi == 1) {
     const QString imi1 = platform::FromCp932(poem.Imi1.Str());
     const QString imi2 = platform::FromCp932(poem.Imi2.Str());
@@ -91,7 +91,7 @@ bool TStudyFrm::DispSHIMO() {
   }
   if (State.DispSakusha == 1) {
     std::string line = poem.Sakusha.Str();
-    line += "  (" + std::to_string(State.UtaNo) + ")   " + platform::ToCp932(QStringLiteral("出典："));
+    line += "  (" + std::to_string(RunningDrill().UtaNo) + ")   " + platform::ToCp932(QStringLiteral("出典："));
     line += poem.Shutten.Str();
     if (poem.Betsu == "H")
       line += platform::ToCp932(QStringLiteral("   [姫様]"));

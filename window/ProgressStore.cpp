@@ -6,6 +6,6 @@
 
 void TStudyFrm::SetSUMI() { progress::SetRanges(State); }
 
-int TStudyFrm::isCOUNT() { return progress::CountAsked(State); }
+int TStudyFrm::isCOUNT() { return progress::CountAsked(RunningDrill()); }
 
 void TStudyFrm::InitStatus() { progress::ClearResults(State); }

@@ -94,6 +94,9 @@ QString FirstPhrase(const char* verse) {
 
 QString OrderName(Order o) { return o == Order::A ? QStringLiteral("上の句から") : QStringLiteral("下の句から"); }
 
+// Whole per cent, rounded half up.
+int Percent(int part, int whole) { return whole > 0 ? static_cast<int>((200LL * part + whole) / (2LL * whole)) : 0; }
+
 QString MonthDay(const QDate& d) { return QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()); }
 
 }  // namespace
@@ -355,9 +358,22 @@ class HistoryChart : public QWidget {
   // Where the bars stand: day i of the span (0 the earliest) has the i-th of kChartDays equal
   // slots across it; a bar's height is its count against the axis' top.
   QRect PlotArea() const {
+    const QRect all = Drawing();
+    // Room for the share's lowest label and, under it, the count's caption.
+    const int below = ShareArea().bottom() + 2 * fontMetrics().height() + 6;
+    return QRect(all.left(), below, all.width(), std::max(1, all.bottom() - below + 1));
+  }
+  // Above the bars, in the same slots, each day's share correct and share at the 決まり字, of
+  // its judgements: 0 % at the bottom, 100 % at the top.
+  QRect ShareArea() const {
+    const QRect all = Drawing();
+    return QRect(all.left(), all.top(), all.width(), std::max(1, all.height() * 3 / 10));
+  }
+  // The room for the share band, the gap with the count's caption, and the bars.
+  QRect Drawing() const {
     const QFontMetrics fm = fontMetrics();
-    const int left = fm.horizontalAdvance(QStringLiteral("0000")) + fm.height() + 6;
-    const int top = fm.height() + 4;
+    const int left = fm.horizontalAdvance(QStringLiteral("100%")) + fm.height() + 6;
+    const int top = fm.height() + 4 + fm.height() / 2;
     const int bottom = 2 * fm.height() + 6;
     return QRect(left, top, std::max(1, width() - left - 8), std::max(1, height() - top - bottom));
   }
@@ -382,6 +398,7 @@ class HistoryChart : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     setProperty("plotArea", PlotArea());  // where the bars stand, for those who check them
+    setProperty("shareArea", ShareArea());
     QWidget::resizeEvent(e);
   }
   void paintEvent(QPaintEvent*) override {
@@ -402,7 +419,10 @@ class HistoryChart : public QWidget {
     auto y = [&](int count) { return plot.bottom() - static_cast<int>(double(count) * plot.height() / top); };
     // Count axis: four steps, with light lines across.
     p.setPen(text);
-    p.drawText(QRect(0, 0, plot.left() + fm.height(), fm.height()), Qt::AlignLeft, QStringLiteral("回数"));
+    p.drawText(QRect(0, plot.top() - fm.height() - 4, plot.left() + fm.height(), fm.height()), Qt::AlignLeft,
+               QStringLiteral("回数"));
+    DrawShares(p, text);
+    p.setPen(text);
     for (int i = 0; i <= 4; ++i) {
       const int count = top * i / 4;
       const int at = y(count);
@@ -442,6 +462,48 @@ class HistoryChart : public QWidget {
                QStringLiteral("日付（月/日）"));
   }
 
+ private:
+  // The band of shares: a line a share, through a square on each day that has judgements, in the
+  // colour of its part of the bars (correct; at the 決まり字 drawn over it).
+  void DrawShares(QPainter& p, const QColor& text) const {
+    const QFontMetrics fm = fontMetrics();
+    const QRect band = ShareArea();
+    p.setPen(text);
+    p.drawText(QRect(0, 0, width(), fm.height()), Qt::AlignLeft, QStringLiteral("割合"));
+    const QColor rule = Blend(palette().color(QPalette::Base), text, 0.25);
+    for (int pct : {0, 50, 100}) {
+      const int at = band.bottom() - band.height() * pct / 100;
+      p.setPen(rule);
+      p.drawLine(band.left(), at, band.right(), at);
+      p.setPen(text);
+      p.drawLine(band.left() - 4, at, band.left() - 1, at);
+      p.drawText(QRect(0, at - fm.height() / 2, band.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                 QStringLiteral("%1%").arg(pct));
+    }
+    const double slot = double(band.width()) / kChartDays;
+    const int dot = std::max(4, fm.height() / 3);
+    for (bool kimariji : {false, true}) {
+      const QColor colour = kimariji ? KimarijiColour() : CorrectColour();
+      QPen pen(colour);
+      pen.setWidth(std::max(1, dot / 3));
+      p.setPen(pen);
+      QPoint previous;
+      bool any = false;
+      for (int i = 0; i < kChartDays && i < static_cast<int>(days_.size()); ++i) {
+        const record::DayCounts& d = days_[static_cast<size_t>(i)];
+        if (d.judged == 0) continue;
+        const double share = double(kimariji ? d.atKimariji : d.correct) / d.judged;
+        const QPoint at(band.left() + static_cast<int>(slot * (i + 0.5)),
+                        band.bottom() - static_cast<int>(share * band.height() + 0.5));
+        if (any) p.drawLine(previous, at);
+        p.fillRect(QRect(at.x() - dot / 2, at.y() - dot / 2, dot, dot), colour);
+        previous = at;
+        any = true;
+      }
+    }
+  }
+
+ public:
  private:
   QDate last_;
   std::vector<record::DayCounts> days_;
@@ -634,8 +696,10 @@ RecordView::RecordView(const RecordViewModel& model, QWidget* parent)
   chart_->setObjectName(QStringLiteral("chart"));
   chart_->setAccessibleName(QStringLiteral("日ごとの記録のグラフ"));
   history->addWidget(chart_, 1);
-  auto* chartLegend = new QLabel(
-      QStringLiteral("棒の高さ：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"), historyPage_);
+  auto* chartLegend =
+      new QLabel(QStringLiteral("棒：判定の回数。濃い緑 決まり字で正解、緑 ほかの正解、灰色 はずれ。"
+                                "上の線：その日の判定のうち正解の割合（緑）と決まり字で正解の割合（濃い緑）。"),
+                 historyPage_);
   chartLegend->setWordWrap(true);
   history->addWidget(chartLegend);
   chartSummary_ = new QLabel(historyPage_);
@@ -768,13 +832,13 @@ int RecordView::WeakCount(Order order) const {
   return weak;
 }
 
-// The button practises the order in use, whichever the window shows; it says which when the
-// window shows the other.
+// The button practises the order the window shows; it names the order when that is not the one
+// in use.
 void RecordView::UpdatePracticeButton() {
   if (!practice_) return;
-  const int weak = WeakCount(model_.order);
+  const int weak = WeakCount(shown_);
   QString text = QStringLiteral("苦手 %1首を練習").arg(weak);
-  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(model_.order));
+  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(shown_));
   practice_->setText(text);
   practice_->setAccessibleName(text);
   practice_->setEnabled(model_.practiceAllowed && weak > 0);
@@ -884,16 +948,19 @@ void RecordView::Fill() {
   chart_->Set(last, days);
   const QString span =
       QStringLiteral("直近%1日（%2〜%3、%4）").arg(kChartDays).arg(MonthDay(first), MonthDay(last), OrderName(shown_));
-  const QString text = sum.judged == 0 ? span + QStringLiteral("の記録はありません。")
-                                       : span + QStringLiteral(
-                                                    "：判定 %1回、正解 %2回（うち決まり字で %3回）。記録のある日 %4日、"
-                                                    "最も多い日は%5（判定 %6回）。")
-                                                    .arg(sum.judged)
-                                                    .arg(sum.correct)
-                                                    .arg(sum.atKimariji)
-                                                    .arg(active)
-                                                    .arg(MonthDay(best))
-                                                    .arg(bestJudged);
+  const QString text = sum.judged == 0
+                           ? span + QStringLiteral("の記録はありません。")
+                           : span + QStringLiteral(
+                                        "：判定 %1回、正解 %2回（うち決まり字で %3回）、正解の割合 %7%"
+                                        "（決まり字で %8%）。記録のある日 %4日、最も多い日は%5（判定 %6回）。")
+                                        .arg(sum.judged)
+                                        .arg(sum.correct)
+                                        .arg(sum.atKimariji)
+                                        .arg(active)
+                                        .arg(MonthDay(best))
+                                        .arg(bestJudged)
+                                        .arg(Percent(sum.correct, sum.judged))
+                                        .arg(Percent(sum.atKimariji, sum.judged));
   chartSummary_->setText(text);
   chart_->setAccessibleDescription(text);
   if (detail_) ShowDetail(hovered_);

@@ -88,7 +88,7 @@ class RecordView : public QDialog {
   QLabel* ChartSummary() const { return chartSummary_; }
   // The legend of the cells' marks, shown with the cells only.
   QWidget* Legend() const { return legend_; }
-  // 苦手を練習, for the order in use; pressed, it closes the window.
+  // 苦手を練習, for the order shown; pressed, it closes the window.
   QPushButton* PracticeButton() const { return practice_; }
   bool PracticeAsked() const { return practiceAsked_; }
   // Weak poems of the order within the ranges in force.

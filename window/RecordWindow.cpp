@@ -32,8 +32,8 @@ void TStudyFrm::contextMenuEvent(QContextMenuEvent* e) {
 
 RecordViewModel TStudyFrm::RecordModel() const {
   const auto order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
-  // During a practice the drill's own flags are the saved ones.
-  const TDrillState drill = practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr);
+  // The drill's own flags, also while a side drill runs.
+  const TDrillState& drill = State;
   RecordViewModel model = MakeRecordViewModel(
       State.Record, order, State.SavePref != 1,
       [&drill](record::Order o, int n) {
@@ -42,7 +42,7 @@ RecordViewModel TStudyFrm::RecordModel() const {
       [&drill](int n) { return drill.UtaStatusA[n].InRange == 1; });
   // S0 in the drill view: 開始 is shown and enabled (it is disabled from the start of a round
   // to its end).
-  model.practiceAllowed = !PracticeRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
+  model.practiceAllowed = !SideDrillRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
   return model;
 }
 
@@ -68,7 +68,7 @@ void TStudyFrm::ShowRecord() {
   if (closed_) return;
   if (view.PracticeAsked()) {
     if (wasActive) activateWindow();
-    StartPractice();
+    StartPractice(view.ShownOrder());  // the order the window shows
     return;
   }
   // Back where it was: Enter then presses what it pressed before.

@@ -40,10 +40,9 @@ void TStudyFrm::NotePress(platform::TButton* button) {
   }
 }
 
-void TStudyFrm::LogJudgement(record::Order order, bool correct, int kana, platform::TButton* button) {
+void TStudyFrm::LogJudgement(record::Order order, int poem, bool correct, int kana, platform::TButton* button) {
   if (!reactionPress_) NotePress(button);  // judged without asking for the answer
   const kimariji::Table& t = kimariji::PoemTable();
-  const int poem = State.UtaNo;
   const int kimarijiKana = order == record::Order::A ? t.upper[poem] : t.lower[poem];
   const std::string day = record::Today();
   const auto dayNumber = schedule::DayNumber(day);
@@ -65,7 +64,8 @@ void TStudyFrm::LogJudgement(record::Order order, bool correct, int kana, platfo
   if (reactionPress_ && !questionKanaAt_.empty())
     e.reactionMs = std::max<int32_t>(0, platform::TickDiff(*reactionPress_, questionKanaAt_.front()));
   e.handlerTime = reactionByAction_;
-  e.source = PracticeRunning() ? reviewlog::Source::Practice : reviewlog::Source::Drill;
+  // The one side drill so far is the practice.
+  e.source = SideDrillRunning() ? reviewlog::Source::Practice : reviewlog::Source::Drill;
   e.difficulty = memory.difficulty;
   e.stability = memory.stability;
   e.due = schedule::DateOf(memory.dueDay);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drill's round flow: start, answer, correct, wrong, the draw and the end of a round.
+// The drill's round flow: start, answer, correct, wrong, the draw and the end of a round, on
+// the progress of the drill that is running (the drill's own, or a side drill's).
 #include "core/drill/Progress.h"
 #include "core/poems/Karuta.h"
 #include "core/system/Clock.h"
@@ -17,46 +18,46 @@ const QString kLimitMessage = QStringLiteral("100回目が終わりました。�
 const QString kRestartMessage = QStringLiteral("　　　　　もう一度はじめからやり直します。　　　　　");
 const QString kWellDoneMessage = QStringLiteral("　　　　　詠み終えました。よく出来ました。　　　　　");
 const QString kRoundOverMessage = QStringLiteral("　　　　　詠み終えました。　　　　　");
-const QString kPracticeDoneMessage = QStringLiteral("苦手の練習を終えました。");
 
 }  // namespace
 
 void TStudyFrm::BtnSTARTClick() {
+  TDrillProgress& d = RunningDrill();
   BtnCANCELClick();
   BtnSET->setEnabled(false);
   EdtKAMI->clear();
-  EdtSUC->setText(Number(State.SucCount));
-  if (PracticeRunning()) {
-    // The practice has no round limit and no restart: it ends when every poem is right.
-    State.AskCount = isCOUNT();
-    ++practiceRound_;
-    EdtROUND->setText(QStringLiteral("苦手 %1").arg(practiceRound_));
+  EdtSUC->setText(Number(d.SucCount));
+  if (SideDrillRunning()) {
+    // A side drill has no round limit and no restart: it ends when every poem is right.
+    d.AskCount = isCOUNT();
+    ++d.RoundNo;
+    EdtROUND->setText(QStringLiteral("%1 %2").arg(side_->name).arg(d.RoundNo));
     BtnSTART->setEnabled(false);
     AskNextPoem();
     return;
   }
-  if (State.RoundNo == kRoundLimit) {
+  if (d.RoundNo == kRoundLimit) {
     Say(kLimitMessage);
     if (closed_) return;
     BtnSET->setEnabled(true);
     return;
   }
-  State.AskCount = isCOUNT();
-  if (State.AskCount == State.SumiCount) {
+  d.AskCount = isCOUNT();
+  if (d.AskCount == d.SumiCount) {
     Say(kRestartMessage);
     if (closed_) return;
-    State.UtaNo = 1;
-    State.SucCount = 0;
-    State.AskCount = 0;
-    State.RoundNo = 0;
+    d.UtaNo = 1;
+    d.SucCount = 0;
+    d.AskCount = 0;
+    d.RoundNo = 0;
     EdtCOUNT->setText(Number(0));
     EdtSUC->setText(Number(0));
     EdtROUND->clear();
     InitStatus();
     platform::Randomize();
   }
-  ++State.RoundNo;
-  EdtROUND->setText(platform::FromCp932(RoundLabels[State.RoundNo]));
+  ++d.RoundNo;
+  EdtROUND->setText(platform::FromCp932(RoundLabels[d.RoundNo]));
   BtnSTART->setEnabled(false);
   AskNextPoem();
 }
@@ -77,10 +78,11 @@ void TStudyFrm::OpenNextCard() {
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
   Lblimi2->SetCaption(QString());
-  if (State.AskCount < State.SumiCount) State.UtaNo = progress::DrawUnasked(State);
-  ++State.AskCount;
-  EdtCOUNT->setText(Number(State.AskCount));
-  progress::MarkAsked(State, State.UtaNo);
+  TDrillProgress& d = RunningDrill();
+  if (d.AskCount < d.SumiCount) d.UtaNo = progress::DrawUnasked(d);
+  ++d.AskCount;
+  EdtCOUNT->setText(Number(d.AskCount));
+  progress::MarkAsked(d, d.UtaNo);
   DispKAMI();
 }
 
@@ -106,9 +108,10 @@ void TStudyFrm::BtnANSWERClick() {
 
 void TStudyFrm::BtnSUCClick() {
   BtnCANCELClick();
-  ++State.SucCount;
-  EdtSUC->setText(Number(State.SucCount));
-  progress::MarkCorrect(State, State.UtaNo);
+  TDrillProgress& d = RunningDrill();
+  ++d.SucCount;
+  EdtSUC->setText(Number(d.SucCount));
+  progress::MarkCorrect(d, d.UtaNo);
   RecordJudgement(true, BtnSUC);
   AfterJudgement();
 }
@@ -120,7 +123,7 @@ void TStudyFrm::BtnFAILClick() {
 }
 
 void TStudyFrm::AfterJudgement() {
-  if (State.AskCount == State.SumiCount) {
+  if (RunningDrill().AskCount == RunningDrill().SumiCount) {
     FinalCall();
     return;
   }
@@ -132,23 +135,26 @@ void TStudyFrm::AfterJudgement() {
 
 void TStudyFrm::RecordJudgement(bool correct, platform::TButton* button) {
   if (State.SavePref != 1) return;  // recording is off: nothing is recorded or logged
-  const record::Order order = State.Yomijun == 1 ? record::Order::A : record::Order::B;
-  const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, State.UtaNo), answerPress_);
-  State.Record.Judge(order, State.UtaNo, correct, kana, record::Today());
+  // The record is the drill's; the poem and its order are the running drill's.
+  const TDrillProgress& d = RunningDrill();
+  const record::Order order = d.Yomijun == 1 ? record::Order::A : record::Order::B;
+  const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, d.UtaNo), answerPress_);
+  State.Record.Judge(order, d.UtaNo, correct, kana, record::Today());
   // In the log before the next poem is drawn: a kill from here on loses nothing judged.
-  LogJudgement(order, correct, kana, button);
+  LogJudgement(order, d.UtaNo, correct, kana, button);
 }
 
 void TStudyFrm::FinalCall() {
-  if (State.AskCount < State.SumiCount) return;
-  EdtCOUNT->setText(Number(State.SumiCount));
-  if (PracticeRunning() && State.SucCount == State.SumiCount) {
-    Say(kPracticeDoneMessage);
+  const TDrillProgress& d = RunningDrill();
+  if (d.AskCount < d.SumiCount) return;
+  EdtCOUNT->setText(Number(d.SumiCount));
+  if (SideDrillRunning() && d.SucCount == d.SumiCount) {
+    Say(side_->doneMessage);
     if (closed_) return;
-    EndPractice();
+    EndSideDrill();
     return;
   }
-  if (State.SucCount == State.SumiCount) {
+  if (d.SucCount == d.SumiCount) {
     platform::Beep();
     Say(kWellDoneMessage);
   } else {
@@ -160,17 +166,18 @@ void TStudyFrm::FinalCall() {
 
 void TStudyFrm::NextSession() {
   ++cardEpoch_;  // the round is over: no display may write into the fields any more
-  State.UtaNo = 1;
-  progress::CarryOver(State);
+  TDrillProgress& d = RunningDrill();
+  d.UtaNo = 1;
+  progress::CarryOver(d);
   EdtKAMI->clear();
   BtnSUC->setEnabled(false);
   EdtSHIMO->clear();
   ClearPoemLines();
   BtnFAIL->setEnabled(false);
   BtnANSWER->setEnabled(false);
-  State.AskCount = isCOUNT();
-  State.SucCount = State.AskCount;
-  EdtCOUNT->setText(Number(State.AskCount));
+  d.AskCount = isCOUNT();
+  d.SucCount = d.AskCount;
+  EdtCOUNT->setText(Number(d.AskCount));
   EdtSUC->setText(EdtCOUNT->text());
   BtnSTART->setEnabled(true);
   // A round may end inside a question display that is then overtaken and never reaches its end

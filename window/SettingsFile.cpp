@@ -128,13 +128,10 @@ bool TStudyFrm::WriteSettings(bool defaults) {
                                "it could not be read at start-up (" + settingsUnreadable_ + ")");
     return false;
   }
-  settings::StoredState st;  // the defaults
-  if (!defaults) {
-    // A practice running now leaves no trace: the drill's progress as it was before it.
-    // Every key from the variables, which only OK and the reset change: what the panel's
-    // controls hold after a Cancel, or while the panel is still open, was never confirmed.
-    st = settings::StoredStateOf(practice::Drill(State, practiceSaved_ ? &*practiceSaved_ : nullptr));
-  }
+  // Every key from the drill's variables, which only OK and the reset change: what the panel's
+  // controls hold after a Cancel, or while the panel is still open, was never confirmed. A side
+  // drill has a progress of its own and leaves them as they are.
+  const settings::StoredState st = defaults ? settings::kDefaults : settings::StoredStateOf(State);
   // The 成績 sections go after the keys, in the same save. The reset is about the drill and
   // leaves them as they are; so does a save while recording is off, unless the learner erased
   // the record meanwhile. The review's settings are settings: written with recording off too,

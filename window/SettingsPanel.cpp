@@ -40,7 +40,7 @@ void TStudyFrm::SetPanelFromState() {
 
 void TStudyFrm::BtnOKClick() {
   HideSettingsView();
-  EndPractice();  // OK then ends the drill's round as it always does
+  EndSideDrill();  // OK then ends the drill's round as it always does
   State.SavePref = CbSavePref->isChecked() ? 1 : 0;
   State.DispImi = CbDispImi->isChecked() ? 1 : 0;
   State.DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
@@ -60,7 +60,7 @@ void TStudyFrm::BtnOKClick() {
 
 void TStudyFrm::BtnCLEARClick() {
   HideSettingsView();
-  EndPractice();
+  EndSideDrill();
   LblOnInit->show();
   platform::ProcessMessages();  // paints the notice before the file is written
   if (!WriteSettings(true) && !closed_) ReportWriteError();

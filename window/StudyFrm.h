@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/drill/DrillState.h"
-#include "core/drill/Practice.h"
 #include "platform/Controls.h"
 
 class QAction;
@@ -111,12 +110,23 @@ class TStudyFrm : public QWidget {
   // Opens the 成績 window, modal like the about box, so a running display waits until it is
   // closed (window/RecordWindow.cpp).
   void ShowRecord();
-  // 苦手を練習 (window/Practice.cpp): a drill over the weak poems of the reading order in use
-  // within the ranges in force, started from the drill's S0; nothing when there are none.
-  void StartPractice();
-  // Gives the drill back its progress and its view as they were at the practice's start.
-  void EndPractice();
-  bool PracticeRunning() const { return practiceSaved_.has_value(); }
+  // The progress the round flow works on: the drill's own (State), or the running side drill's.
+  TDrillProgress& RunningDrill() { return side_ ? side_->progress : State; }
+  const TDrillProgress& RunningDrill() const { return side_ ? side_->progress : State; }
+
+  // A side drill (window/SideDrill.cpp): a drill over the poems in the order beside the drill,
+  // started from the drill's S0 and run by the same round flow on its own progress; its rounds
+  // are captioned "<name> 1", "<name> 2", …, and doneMessage is said once every poem was right.
+  // Nothing when there are no poems or one runs already.
+  void StartSideDrill(const QString& name, const QString& doneMessage, record::Order order,
+                      const std::vector<int>& poems);
+  // Ends the running side drill (at its end, and before OK and the reset): the drill's view and
+  // reading order come back as they were at its start.
+  void EndSideDrill();
+  bool SideDrillRunning() const { return side_.has_value(); }
+  // 苦手を練習 (window/Practice.cpp): a side drill over the weak poems of the order within the
+  // ranges in force.
+  void StartPractice(record::Order order);
   // 成績を消す: empties everything the 成績 window keeps about the learner, in both reading
   // orders (each poem's judgements and the days). The next save writes it, also while recording
   // is off. Neither the drill's progress nor the settings change (window/RecordWindow.cpp).
@@ -163,7 +173,7 @@ class TStudyFrm : public QWidget {
   // (window/ReviewLog.cpp).
   void OpenReviewLog();
   // Appends the judgement to the log and updates the scheduler's memory of the poem.
-  void LogJudgement(record::Order order, bool correct, int kana, platform::TButton* button);
+  void LogJudgement(record::Order order, int poem, bool correct, int kana, platform::TButton* button);
   // Empties the review log and forgets the scheduler's memory of every poem.
   void EraseReviewLog();
   // Writes what is still waiting, at the close; a failure goes to stderr.
@@ -185,7 +195,7 @@ class TStudyFrm : public QWidget {
   bool PacedWalk(platform::TEdit* field, bool question, unsigned card);
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
-  // How early the answer was asked for (window/RecordWindow.cpp, window/PacedDisplay.cpp).
+  // How early the answer was asked for (window/RoundFlow.cpp, window/PacedDisplay.cpp).
   std::vector<uint32_t> questionKanaAt_;   // tick at which each kana of the question appeared
   uint32_t questionPump_ = 0;              // tick after the question last handled events
   bool questionRunning_ = false;           // the current poem's question is being shown
@@ -196,10 +206,13 @@ class TStudyFrm : public QWidget {
   QPointer<RecordView> recordView_;        // the open 成績 window
   bool recordErased_ = false;              // 成績を消す was confirmed: the next save writes the record
 
-  // While a practice runs: the drill's progress and the texts of its counters and round caption.
-  std::optional<practice::Saved> practiceSaved_;
-  QString practiceRoundText_, practiceCountText_, practiceSucText_;
-  int32_t practiceRound_ = 0;
+  // The running side drill: its progress, and the drill's texts that its rounds replace.
+  struct SideDrillRun {
+    QString name, doneMessage;
+    TDrillProgress progress;
+    QString roundText, countText, sucText;
+  };
+  std::optional<SideDrillRun> side_;
 
   std::unique_ptr<reviewlog::Log> reviewLog_;
   bool logFailureTold_ = false;

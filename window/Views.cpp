@@ -41,8 +41,9 @@ void TStudyFrm::BtnCANCELClick() {
   ShowDrillView();
 }
 
+// For the running drill: a side drill may run in the other order.
 void TStudyFrm::SetReadingOrderTexts() {
-  if (State.Yomijun == 1) {
+  if (RunningDrill().Yomijun == 1) {
     BtnANSWER->setText(QStringLiteral("下の句"));
     BtnANSWER->setToolTip(QStringLiteral("下の句を表示します。"));
     BtnSTART->setToolTip(

@@ -6,8 +6,8 @@
 
 namespace progress {
 
-TUtaStatus* CurrentTable(TDrillState& s) { return s.Yomijun == 1 ? s.UtaStatusA : s.UtaStatusB; }
-const TUtaStatus* CurrentTable(const TDrillState& s) { return s.Yomijun == 1 ? s.UtaStatusA : s.UtaStatusB; }
+TUtaStatus* CurrentTable(TDrillProgress& s) { return s.Yomijun == 1 ? s.UtaStatusA : s.UtaStatusB; }
+const TUtaStatus* CurrentTable(const TDrillProgress& s) { return s.Yomijun == 1 ? s.UtaStatusA : s.UtaStatusB; }
 
 void SetRanges(TDrillState& s) {
   s.SumiCount = 0;
@@ -23,7 +23,7 @@ void SetRanges(TDrillState& s) {
   }
 }
 
-int CountAsked(const TDrillState& s) {
+int CountAsked(const TDrillProgress& s) {
   const TUtaStatus* table = CurrentTable(s);
   int count = 0;
   for (int n = 1; n <= kPoemCount; ++n)
@@ -31,7 +31,7 @@ int CountAsked(const TDrillState& s) {
   return count;
 }
 
-void ClearResults(TDrillState& s) {
+void ClearResults(TDrillProgress& s) {
   for (TUtaStatus* table : {s.UtaStatusA, s.UtaStatusB})
     for (int n = 1; n <= kPoemCount; ++n) {
       table[n].Asked = 0;
@@ -39,19 +39,19 @@ void ClearResults(TDrillState& s) {
     }
 }
 
-void CarryOver(TDrillState& s) {
+void CarryOver(TDrillProgress& s) {
   for (TUtaStatus* table : {s.UtaStatusA, s.UtaStatusB})
     for (int n = 1; n <= kPoemCount; ++n) table[n].Asked = table[n].Correct;
 }
 
-void MarkAsked(TDrillState& s, int poem) {
+void MarkAsked(TDrillProgress& s, int poem) {
   s.UtaStatusA[poem].Asked = 1;
   s.UtaStatusB[poem].Asked = 1;
 }
 
-void MarkCorrect(TDrillState& s, int poem) { CurrentTable(s)[poem].Correct = 1; }
+void MarkCorrect(TDrillProgress& s, int poem) { CurrentTable(s)[poem].Correct = 1; }
 
-int32_t DrawUnasked(const TDrillState& s) {
+int32_t DrawUnasked(const TDrillProgress& s) {
   const TUtaStatus* table = CurrentTable(s);
   int32_t poem;
   do {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress rules: ranges, counts, the draw and the updates of the status tables, as
-// functions of the drill state. No widgets.
+// functions of a drill's progress (the drill's own or a side drill's). No widgets.
 #include <cstdint>
 
 #include "core/drill/DrillState.h"
@@ -10,23 +10,23 @@
 namespace progress {
 
 // The table of the current reading order.
-TUtaStatus* CurrentTable(TDrillState& s);
-const TUtaStatus* CurrentTable(const TDrillState& s);
+TUtaStatus* CurrentTable(TDrillProgress& s);
+const TUtaStatus* CurrentTable(const TDrillProgress& s);
 
 // SumiCount and the InRange flags of both tables from UtaRange; Asked and Correct stay.
 void SetRanges(TDrillState& s);
 // Poems with Asked and InRange set in the current table.
-int CountAsked(const TDrillState& s);
+int CountAsked(const TDrillProgress& s);
 // Clears Asked and Correct of every poem in both tables.
-void ClearResults(TDrillState& s);
+void ClearResults(TDrillProgress& s);
 // End of a round: in both tables every poem's Asked becomes its Correct.
-void CarryOver(TDrillState& s);
+void CarryOver(TDrillProgress& s);
 // A drawn poem counts as asked in both reading orders.
-void MarkAsked(TDrillState& s, int poem);
+void MarkAsked(TDrillProgress& s, int poem);
 // A correct judgement counts in the current reading order only.
-void MarkCorrect(TDrillState& s, int poem);
+void MarkCorrect(TDrillProgress& s, int poem);
 // Draws until a poem in range and not yet asked in the current table comes up. Only call it
 // while AskCount is below SumiCount, so that such a poem exists.
-int32_t DrawUnasked(const TDrillState& s);
+int32_t DrawUnasked(const TDrillProgress& s);
 
 }  // namespace progress

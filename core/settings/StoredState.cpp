@@ -14,8 +14,8 @@ namespace {
 const char kSection[] = "Pivra100";
 
 // A field of the state that holds a flag or a number as it stands.
-template <typename T>
-StoredKey Field(const std::string& name, T TDrillState::*field, KeyRule rule, int32_t min = 0, int32_t max = 1) {
+template <typename T, typename Part>
+StoredKey Field(const std::string& name, T Part::*field, KeyRule rule, int32_t min = 0, int32_t max = 1) {
   StoredKey k;
   k.name = name;
   k.rule = rule;
