@@ -19,7 +19,7 @@ JOBS       ?= $(shell nproc)
 
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
-       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl man-db \
+       clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl man-db bindfs \
        at-spi2-core python3-pyatspi dbus reuse sqlite3 $(PACKAGE_DEPS)
 # What building and checking the Debian package needs (`make test` builds and checks it too),
 # with what its autopkgtest (debian/tests) installs, so that it runs without fetching anything.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/poems/Karuta.h"
+#include "core/system/ProgramFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Termination.h"
@@ -48,6 +49,9 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& ctx, const QStrin
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Where the program lies is found from /proc; without it, from argv[0] against the working
+  // folder as it is now.
+  platform::NoteProgramArgument(argc > 0 ? argv[0] : nullptr);
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
   if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) NoDisplay();
   qInstallMessageHandler(StartupMessages);

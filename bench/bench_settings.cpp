@@ -6,6 +6,10 @@
 // to 80 bytes as people write them: comments, sections of their own, and unknown keys inside
 // the program's section among its own keys.
 //
+// Each file comes as it is (UTF-8 without a mark) and as the same text in UTF-16 (little-endian,
+// with its mark): UTF-16 is to take at most 1.5x the time of UTF-8, and a save at most 1.25x
+// the peak memory of the load.
+//
 //   bench_settings [--sizes 1,10,100] [--runs N]
 //
 // Every size runs in a child process of its own (forked before any Qt object exists), so the
@@ -105,12 +109,23 @@ std::string MakeFile(size_t bytes) {
   return out;
 }
 
+// The same text in UTF-16LE with its mark (the text is ASCII: each byte a unit).
+std::string ToUtf16(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 + text.size() * 2);
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 struct Result {
   double openMs, closeMs, openCpuMs, closeCpuMs, openPeakMb, closePeakMb, fileMb;
 };
 
 // One size, in this (child) process.
-Result Measure(size_t bytes) {
+Result Measure(size_t bytes, bool utf16) {
   int argc = 1;
   char name[] = "bench_settings";
   char* argv[] = {name, nullptr};
@@ -121,7 +136,7 @@ Result Measure(size_t bytes) {
     std::fprintf(stderr, "bench_settings: unexpected message: %s\n", qPrintable(r.text));
   });
   {
-    const std::string content = MakeFile(bytes);
+    const std::string content = utf16 ? ToUtf16(MakeFile(bytes)) : MakeFile(bytes);
     QFile f(settings::SettingsFilePath());
     if (!f.open(QIODevice::WriteOnly) ||
         f.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
@@ -178,58 +193,75 @@ int main(int argc, char** argv) {
       "(user and system) of the step: on a shared machine the time taken can be much longer.\n\n",
       runs);
   std::printf(
-      "| file | open (processor time) | close (processor time) | peak memory, open | peak memory, close |\n"
-      "|---:|---:|---:|---:|---:|\n");
-  std::vector<std::string> summary;
+      "| text | file | open (processor time) | close (processor time) | peak memory, open | peak memory, close | "
+      "close / open peak |\n"
+      "|---:|---|---:|---:|---:|---:|---:|\n");
   for (int mb : sizes) {
-    std::vector<double> opens, closes, openCpu, closeCpu, openPeak, closePeak;
-    double fileMb = 0;
-    for (int run = 0; run < runs; ++run) {
-      int fds[2];
-      if (pipe(fds) != 0) return 1;
-      const pid_t child = fork();
-      if (child == 0) {
+    double openMedian[2] = {0, 0}, closeMedian[2] = {0, 0}, peakRatio[2] = {0, 0};
+    for (int utf16 = 0; utf16 < 2; ++utf16) {
+      std::vector<double> opens, closes, openCpu, closeCpu, openPeak, closePeak;
+      double fileMb = 0;
+      for (int run = 0; run < runs; ++run) {
+        int fds[2];
+        if (pipe(fds) != 0) return 1;
+        const pid_t child = fork();
+        if (child == 0) {
+          close(fds[0]);
+          const Result r = Measure(static_cast<size_t>(mb) * 1000000, utf16 == 1);
+          if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
+          _exit(0);
+        }
+        close(fds[1]);
+        Result r{};
+        const bool got = read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
         close(fds[0]);
-        const Result r = Measure(static_cast<size_t>(mb) * 1000000);
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
-        _exit(0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!got) {
+          std::fprintf(stderr, "bench_settings: the run for %d MB failed\n", mb);
+          return 1;
+        }
+        opens.push_back(r.openMs);
+        closes.push_back(r.closeMs);
+        openCpu.push_back(r.openCpuMs);
+        closeCpu.push_back(r.closeCpuMs);
+        openPeak.push_back(r.openPeakMb);
+        closePeak.push_back(r.closePeakMb);
+        fileMb = r.fileMb;
       }
-      close(fds[1]);
-      Result r{};
-      const bool got = read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-      close(fds[0]);
-      int status = 0;
-      waitpid(child, &status, 0);
-      if (!got) {
-        std::fprintf(stderr, "bench_settings: the run for %d MB failed\n", mb);
-        return 1;
+      const auto o = bench::Summarize(opens), c = bench::Summarize(closes);
+      const auto op = bench::Summarize(openPeak), cp = bench::Summarize(closePeak);
+      const auto oc = bench::Summarize(openCpu), cc = bench::Summarize(closeCpu);
+      openMedian[utf16] = o.median;
+      closeMedian[utf16] = c.median;
+      peakRatio[utf16] = cp.median / op.median;
+      std::printf("| %d MB | %s, %.0f MB | %s ms (%s ms) | %s ms (%s ms) | %s MB (%.2fx) | %s MB (%.2fx) | %.2fx |\n",
+                  mb, utf16 ? "UTF-16" : "UTF-8", fileMb, bench::Fmt(o.median, 1).c_str(),
+                  bench::Fmt(oc.median, 0).c_str(), bench::Fmt(c.median, 1).c_str(), bench::Fmt(cc.median, 0).c_str(),
+                  bench::Fmt(op.median, 1).c_str(), op.median / fileMb, bench::Fmt(cp.median, 1).c_str(),
+                  cp.median / fileMb, peakRatio[utf16]);
+      if (mb == 100 && !utf16) {
+        bench::Summary("Open with a 100 MB settings file (processor time)",
+                       bench::Fmt(o.median / 1000, 2) + " s (" + bench::Fmt(oc.median / 1000, 2) + " s)", "< 1 s",
+                       bench::Verdict(o.median / 1000, 1.0, "s"));
+        bench::Summary("Close (save, fsync) with a 100 MB settings file (processor time)",
+                       bench::Fmt(c.median / 1000, 2) + " s (" + bench::Fmt(cc.median / 1000, 2) + " s)", "< 2 s",
+                       bench::Verdict(c.median / 1000, 2.0, "s"));
+        const double peak = std::max(op.median, cp.median);
+        bench::Summary("Peak memory added, 100 MB settings file",
+                       bench::Fmt(peak, 0) + " MB (" + bench::Fmt(peak / fileMb, 2) + "x)", "< 3x the file",
+                       bench::Verdict(peak / fileMb, 3.0, "x the file"));
       }
-      opens.push_back(r.openMs);
-      closes.push_back(r.closeMs);
-      openCpu.push_back(r.openCpuMs);
-      closeCpu.push_back(r.closeCpuMs);
-      openPeak.push_back(r.openPeakMb);
-      closePeak.push_back(r.closePeakMb);
-      fileMb = r.fileMb;
     }
-    const auto o = bench::Summarize(opens), c = bench::Summarize(closes);
-    const auto op = bench::Summarize(openPeak), cp = bench::Summarize(closePeak);
-    const auto oc = bench::Summarize(openCpu), cc = bench::Summarize(closeCpu);
-    std::printf("| %.0f MB | %s ms (%s ms) | %s ms (%s ms) | %s MB (%.2fx) | %s MB (%.2fx) |\n", fileMb,
-                bench::Fmt(o.median, 1).c_str(), bench::Fmt(oc.median, 0).c_str(), bench::Fmt(c.median, 1).c_str(),
-                bench::Fmt(cc.median, 0).c_str(), bench::Fmt(op.median, 1).c_str(), op.median / fileMb,
-                bench::Fmt(cp.median, 1).c_str(), cp.median / fileMb);
     if (mb == 100) {
-      bench::Summary("Open with a 100 MB settings file (processor time)",
-                     bench::Fmt(o.median / 1000, 2) + " s (" + bench::Fmt(oc.median / 1000, 2) + " s)", "< 1 s",
-                     bench::Verdict(o.median / 1000, 1.0, "s"));
-      bench::Summary("Close (save, fsync) with a 100 MB settings file (processor time)",
-                     bench::Fmt(c.median / 1000, 2) + " s (" + bench::Fmt(cc.median / 1000, 2) + " s)", "< 2 s",
-                     bench::Verdict(c.median / 1000, 2.0, "s"));
-      const double peak = std::max(op.median, cp.median);
-      bench::Summary("Peak memory added, 100 MB settings file",
-                     bench::Fmt(peak, 0) + " MB (" + bench::Fmt(peak / fileMb, 2) + "x)", "< 3x the file",
-                     bench::Verdict(peak / fileMb, 3.0, "x the file"));
+      const double openRatio = openMedian[1] / openMedian[0], closeRatio = closeMedian[1] / closeMedian[0];
+      bench::Summary("Open, 100 MB of text in UTF-16 against UTF-8", bench::Fmt(openRatio, 2) + "x", "<= 1.5x",
+                     bench::Verdict(openRatio, 1.5, "x"));
+      bench::Summary("Close, 100 MB of text in UTF-16 against UTF-8", bench::Fmt(closeRatio, 2) + "x", "<= 1.5x",
+                     bench::Verdict(closeRatio, 1.5, "x"));
+      const double worst = std::max(peakRatio[0], peakRatio[1]);
+      bench::Summary("Peak memory of the close against the open, 100 MB (worse of UTF-8, UTF-16)",
+                     bench::Fmt(worst, 2) + "x", "<= 1.25x", bench::Verdict(worst, 1.25, "x"));
     }
   }
   std::printf("\n");

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <vector>
 
+#include "core/system/ProgramFolder.h"
+
 namespace platform {
 
 namespace {
@@ -119,7 +121,14 @@ QString TitleFromExecutablePath(const QString& path) {
   return base.left(1) + base.mid(1).toLower();
 }
 
-QString ApplicationTitle() { return TitleFromExecutablePath(QCoreApplication::applicationFilePath()); }
+QString ApplicationTitle() {
+  // The program's own file as the system names it: Qt's path is empty in a folder whose name is
+  // not UTF-8.
+  const std::string file = ProgramFile();
+  if (!file.empty()) return TitleFromExecutablePath(ShownPath(file));
+  const QString qt = QCoreApplication::applicationFilePath();
+  return TitleFromExecutablePath(qt.isEmpty() ? QCoreApplication::arguments().value(0) : qt);
+}
 
 void CloseOpenMessageBoxes() {
   for (const auto& box : g_openBoxes)

@@ -4,6 +4,7 @@
 // collide, and saves that are killed between their steps or run in two processes at once.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -27,6 +29,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/StoredState.h"
 #include "tests/support/CollidingNames.h"
+#include "tests/support/StderrCapture.h"
 
 class TestFileStore : public QObject {
   Q_OBJECT
@@ -46,6 +49,16 @@ class TestFileStore : public QObject {
   void twoCopiesSaveAtOnce_data();
   void twoCopiesSaveAtOnce();
   void saveGivesUpOnAHeldLock();
+  void lineEndsOfTheFile_data();
+  void lineEndsOfTheFile();
+  void longLinkTargetReplaced();
+  void saveOverTheLimitRefused();
+  void oddUtf16KilledInPlace_data();
+  void oddUtf16KilledInPlace();
+  void counterSumsOverTwoProcesses_data();
+  void counterSumsOverTwoProcesses();
+  void limitsOfTheProcess_data();
+  void limitsOfTheProcess();
 };
 
 namespace {
@@ -446,6 +459,312 @@ void TestFileStore::saveGivesUpOnAHeldLock() {
   ::close(holder);
   QVERIFY(save());
   QCOMPARE(Loaded(path).RoundNo, 8);
+}
+
+namespace {
+
+// The program's keys as a save adds them to a file that has none of them, Round 8, each line
+// ending in `eol`.
+QByteArray AddedKeys(const QByteArray& eol, const QByteArrayList& except = {}) {
+  QByteArrayList keys = {"SavePref=1", "Interval=150", "Round=8", "Uta1=1",    "Uta2=1",
+                         "Uta3=1",     "Uta4=1",       "Imi=1",   "Sakusha=1", "Yomijun=1"};
+  for (char t : {'A', 'B'})
+    for (int n = 1; n <= 100; ++n) keys += t + QByteArray::number(n) + "=0";
+  QByteArray out;
+  for (const QByteArray& k : keys)
+    if (!except.contains(k.left(k.indexOf('=')))) out += k + eol;
+  return out;
+}
+
+}  // namespace
+
+void TestFileStore::lineEndsOfTheFile_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QByteArray>("after");  // with the program's added keys at <keys>
+  QTest::addColumn<QByteArray>("eol");    // of the added lines
+  QTest::newRow("lone CR, older Mac style")
+      << QByteArray("; notes\r[Pivra100]\rRound=7\rA12=1\r\r[Other]\rk=v\r")
+      << QByteArray("; notes\r[Pivra100]\rRound=8\rA12=1\r<keys>\r[Other]\rk=v\r") << QByteArray("\r");
+  QTest::newRow("our section written with lone CRs in a CR LF file")
+      << QByteArray("[Other]\r\nk=v\r\n[Pivra100]\rRound=7\rA12=1\r[Tail]\r\nx=1\r\n")
+      << QByteArray("[Other]\r\nk=v\r\n[Pivra100]\rRound=8\rA12=1\r<keys>[Tail]\r\nx=1\r\n") << QByteArray("\r\n");
+  QTest::newRow("lone CR, no line end at the end")
+      << QByteArray("[Pivra100]\rRound=7\rA12=1") << QByteArray("[Pivra100]\rRound=8\rA12=1\r<keys>")
+      << QByteArray("\r");
+  QTest::newRow("a CR inside a value is a line end too")
+      << QByteArray("[Pivra100]\nRound=7\rA12=1\n") << QByteArray("[Pivra100]\nRound=8\rA12=1\n<keys>")
+      << QByteArray("\n");
+  QTest::newRow("CR CR LF: a line and a blank line")
+      << QByteArray("[Pivra100]\r\r\nRound=7\r\r\nA12=1\r\n")
+      << QByteArray("[Pivra100]\r\r\nRound=8\r\r\nA12=1\r\n<keys>") << QByteArray("\r");
+}
+
+// A lone CR ends a line: the keys written so are read and replaced where they stand, every other
+// byte stays, and the lines the program adds end as the file's own lines do.
+void TestFileStore::lineEndsOfTheFile() {
+  QFETCH(QByteArray, before);
+  QFETCH(QByteArray, after);
+  QFETCH(QByteArray, eol);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, before);
+  settings::StoredState st = Loaded(path);
+  QCOMPARE(st.RoundNo, 7);
+  QCOMPARE(int(st.UtaStatusA[12].Correct), 1);
+  st.RoundNo = 8;
+  QVERIFY(settings::SaveStoredState(S(path), st));
+  const QByteArray expected = after.replace("<keys>", AddedKeys(eol, {"Round", "A12"}));
+  QCOMPARE(Bytes(path), expected);
+  const settings::StoredState again = Loaded(path);
+  QCOMPARE(again.RoundNo, 8);
+  QCOMPARE(int(again.UtaStatusA[12].Correct), 1);
+  QCOMPARE(int(again.UtaStatusB[100].Correct), 0);
+  // A second save changes nothing: every key is found where the first one put it.
+  QVERIFY(settings::SaveStoredState(S(path), again));
+  QCOMPARE(Bytes(path), expected);
+}
+
+// A link to a file whose name is as long as the folder allows: the temporary's name is
+// shortened to fit, so the file is still replaced whole (not rewritten in place), and a
+// temporary of that form left by a killed copy is removed.
+void TestFileStore::longLinkTargetReplaced() {
+  QTemporaryDir dir;
+  const long longest = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+  QVERIFY(longest >= 100);
+  // What a killed copy left: this host, a process that is gone.
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const QByteArray tail = ".pivra-save." + QByteArray::number(gone) + ".0123456789abcdef@" +
+                          QFile::encodeName(QSysInfo::machineHostName()).replace('/', '_');
+  // As long a name as the folder takes, with 百 in UTF-8 where that temporary's name is cut: the
+  // shortened name must not end inside it.
+  const int cut = int(longest) - tail.size();
+  const QByteArray name = QByteArray(cut - 1, 'n') + "\xE7\x99\xBE" + QByteArray(int(longest) - cut - 2, 'x');
+  QCOMPARE(name.size(), int(longest));
+  const QByteArray target = QFile::encodeName(dir.path()) + "/" + name;
+  const QString link = dir.filePath("Pivra100.ini");
+  QVERIFY(::symlink(name.constData(), QFile::encodeName(link).constData()) == 0);
+  {
+    QFile f(QFile::decodeName(target));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Pivra100]\r\nRound=7\r\n");
+  }
+  struct stat before {};
+  QVERIFY(::stat(target.constData(), &before) == 0);
+  const QByteArray left = QFile::encodeName(dir.path()) + "/" + name.left(cut - 1) + tail;
+  QVERIFY(::close(::open(left.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+
+  settings::StoredState st = Loaded(link);
+  QCOMPARE(st.RoundNo, 7);
+  st.RoundNo = 8;
+  QVERIFY(settings::SaveStoredState(S(link), st));
+  struct stat after {};
+  QVERIFY(::stat(target.constData(), &after) == 0);
+  QVERIFY2(after.st_ino != before.st_ino, "rewritten in place: the temporary's name did not fit");
+  QCOMPARE(Loaded(link).RoundNo, 8);
+  QVERIFY(S_ISLNK(Stat(link).st_mode));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+  QVERIFY(::access(left.constData(), F_OK) != 0);
+}
+
+// A save whose result would pass the read limit is refused before anything is written: every
+// later start would refuse the file.
+void TestFileStore::saveOverTheLimitRefused() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray head = "[Pivra100]\r\nRound=7\r\n[Notes]\r\n";
+    f.write(head);
+    const QByteArray line = "; " + QByteArray(1020, 'w') + "\r\n";
+    qint64 left = qint64(ini::kMaxFileSize) - 300 - head.size();
+    while (left >= line.size()) left -= f.write(line);
+    f.write(QByteArray(int(left - 2), ';') + "\r\n");
+  }
+  const struct stat before = Stat(path);
+  QCOMPARE(uint64_t(before.st_size), ini::kMaxFileSize - 300);
+  settings::StoredState st = Loaded(path);
+  QCOMPARE(st.RoundNo, 7);
+  st.RoundNo = 8;
+  StderrCapture err;
+  QVERIFY(!settings::SaveStoredState(S(path), st));
+  QCOMPARE(err.Take(), "Pivra120: cannot write " + QFile::encodeName(path) + ": File too large\n");
+  const struct stat after = Stat(path);
+  QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(after.st_size, before.st_size);
+  QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
+}
+
+void TestFileStore::oddUtf16KilledInPlace_data() {
+  QTest::addColumn<QByteArray>("encoding");
+  QTest::addColumn<QByteArray>("step");
+  for (const char* enc : {"UTF-16LE", "UTF-16BE"})
+    for (const char* step : {"written", "synced", "truncated"})
+      QTest::addRow("%s, after %s", enc, step) << QByteArray(enc) << QByteArray(step);
+}
+
+// A UTF-16 file of odd length, shrinking on the in-place path, killed before the cut or before
+// its last byte is back: what is left reads as the new text and blank lines in the file's
+// units, and the next save writes the new text alone.
+void TestFileStore::oddUtf16KilledInPlace() {
+  QFETCH(QByteArray, encoding);
+  QFETCH(QByteArray, step);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  QString notes;
+  for (int i = 0; i < 300; ++i) notes += QStringLiteral("注%1=言葉の記録\r\n").arg(i);
+  const QByteArray odd("\x41", 1);
+  Put(path, Encode(QStringLiteral("[Pivra100]\r\nRound=3\r\n[Notes]\r\n") + notes, encoding) + odd);
+  QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) == 0);
+  const auto shrink = [](ini::IniFile* f) {
+    settings::StoredState st;
+    st.RoundNo = 8;
+    settings::WriteStoredState(st, f);
+    f->EraseKeys("Notes", [](std::string_view) { return true; });
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_killAt = step.constData();
+    ini::SetSaveStepHook(KillAtStep);
+    ini::UpdateFile(S(path), shrink);
+    _exit(3);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save never reached that step");
+  const QByteArray now = Bytes(path);
+  QVERIFY(now.size() % 2 == 1);
+  const QString text = Decode(now.chopped(1), encoding);
+  const QString fresh = QStringLiteral("[Pivra100]\r\nRound=8\r\n") +
+                        QString::fromLatin1(AddedKeys("\r\n", {"Round"})) + QStringLiteral("[Notes]\r\n");
+  QVERIFY2(text.startsWith(fresh), qPrintable(text.left(80)));
+  const QString rest = text.mid(fresh.size());
+  QVERIFY2(rest.count(QLatin1Char('\n')) == rest.size(), qPrintable(QString::number(rest.at(0).unicode(), 16)));
+  // The odd byte waits at the end until the cut; after it, a padding byte stands in for it until
+  // it is put back (either way it is half a unit, and no part of the text).
+  if (step != "truncated") QCOMPARE(now.right(1), odd);
+  QCOMPARE(Loaded(path).RoundNo, 8);
+  // Saved again, the blank lines stay as any blank lines do, and nothing else comes.
+  QVERIFY(ini::UpdateFile(S(path), shrink));
+  QCOMPARE(Bytes(path), now);
+}
+
+void TestFileStore::counterSumsOverTwoProcesses_data() {
+  QTest::addColumn<bool>("inPlace");
+  QTest::newRow("replaced") << false;
+  QTest::newRow("in place") << true;
+}
+
+// Two processes each add one to a counter in the file through the save, many times: no update
+// is lost, so the counter ends at the sum. (A save that waited for the lock on a file another
+// save has just replaced must read the new file, not the one it opened.)
+void TestFileStore::counterSumsOverTwoProcesses() {
+  QFETCH(bool, inPlace);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, "[Pivra100]\r\nCounter=0\r\n");
+  if (inPlace)
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("second-name")).constData()) ==
+            0);
+  constexpr int kTimes = 150;
+  pid_t children[2];
+  for (pid_t& c : children) {
+    c = ::fork();
+    if (c == 0) {
+      for (int i = 0; i < kTimes; ++i) {
+        std::string why;
+        const bool ok = ini::UpdateFile(
+            S(path),
+            [](ini::IniFile* f) {
+              f->Write("Pivra100", "Counter", std::to_string(f->ReadInteger("Pivra100", "Counter", -1000000) + 1));
+            },
+            &why);
+        if (!ok) {
+          std::fprintf(stderr, "save %d: %s\n", i, why.c_str());
+          _exit(1);
+        }
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t c : children) {
+    int status = 0;
+    QCOMPARE(::waitpid(c, &status, 0), c);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ini::IniFile f;
+  QCOMPARE(ini::LoadFile(S(path), &f), ini::LoadResult::Loaded);
+  QCOMPARE(f.ReadInteger("Pivra100", "Counter", -1), 2 * kTimes);
+}
+
+void TestFileStore::limitsOfTheProcess_data() {
+  QTest::addColumn<int>("resource");
+  QTest::addColumn<QByteArray>("reason");
+  QTest::newRow("ulimit -f: file size") << int(RLIMIT_FSIZE) << QByteArray("File too large");
+  QTest::newRow("ulimit -v: address space") << int(RLIMIT_AS) << QByteArray("Cannot allocate memory");
+}
+
+// A save that the process's limits stop (a file size limit, memory that runs out while the
+// file grew since the start) fails as any other: false, the line on stderr, the file as it was.
+void TestFileStore::limitsOfTheProcess() {
+  QFETCH(int, resource);
+  QFETCH(QByteArray, reason);
+#if defined(__SANITIZE_ADDRESS__)
+  if (resource == RLIMIT_AS) QSKIP("the address sanitizer reserves more address space than any limit allows");
+#endif
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  // Loaded small; by the save another program has made it 64 MB.
+  Put(path, "[Pivra100]\r\nRound=7\r\n");
+  const settings::StoredState st = Loaded(path);
+  QByteArray big = "[Pivra100]\r\nRound=7\r\n[Notes]\r\n";
+  if (resource == RLIMIT_AS) big += QByteArray(64 << 20, ';') + "\r\n";
+  Put(path, big);
+  FILE* errFile = std::tmpfile();
+  QVERIFY(errFile);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::fileno(errFile), 2);
+    // The test library's own abort handler is not for this child: an abort ends it at once.
+    ::signal(SIGABRT, SIG_DFL);
+    rlimit lim{};
+    if (resource == RLIMIT_FSIZE) {
+      lim.rlim_cur = lim.rlim_max = 1024;  // ulimit -f 1
+    } else {
+      // What the process holds now and 32 MB more: not room for the file.
+      long pages = 0;
+      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+      }
+      lim.rlim_cur = lim.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(32) << 20);
+    }
+    if (::setrlimit(resource, &lim) != 0) _exit(4);
+    _exit(settings::SaveStoredState(S(path), st) ? 0 : 1);
+  }
+  // A child that dies inside the runtime's abort path may hang on a lock instead: a minute ends it.
+  int status = 0;
+  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 600) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      QFAIL("the save neither ended nor failed");
+    }
+    ::usleep(100000);
+  }
+  std::rewind(errFile);
+  QByteArray said;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, errFile)) > 0;) said.append(buf, int(n));
+  std::fclose(errFile);
+  QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+  QCOMPARE(WEXITSTATUS(status), 1);
+  QCOMPARE(said, "Pivra120: cannot write " + QFile::encodeName(path) + ": " + reason + "\n");
+  QVERIFY(Bytes(path) == big);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Pivra100.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestFileStore)

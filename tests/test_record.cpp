@@ -359,7 +359,7 @@ void TestRecord::erasingKeys_data() {
       << QByteArray("[Pivra100.Record]\r\nx=1\r\nA12=1,1,4,4\r\n[Other]\r\nA3=9\r\n");
   QTest::newRow("a kept key stays where it stands")
       << QByteArray("[Pivra100.Record]\nB1=1,0\nA12=7,0\nA0=1\nA101=1\nA012=1\n")
-      << QByteArray("[Pivra100.Record]\nA12=1,1,4,4\r\nA0=1\nA101=1\nA012=1\n");
+      << QByteArray("[Pivra100.Record]\nA12=1,1,4,4\nA0=1\nA101=1\nA012=1\n");  // the line keeps its LF
   QTest::newRow("no section") << QByteArray("[Pivra100]\r\nRound=1\r\n")
                               << QByteArray("[Pivra100]\r\nRound=1\r\n[Pivra100.Record]\r\nA12=1,1,4,4\r\n");
 }

@@ -199,15 +199,16 @@ void TestSettings::foreignContentSurvives() {
       "SavePref=7\r\n"
       "\r\n"
       "[PIVRA100]\n"
-      "yomijun=0\r\n"
+      "yomijun=0\n"
       "Extra=keep me\r\n"
       "interval=300\r\n"
       "a7 =1\r\n"
       "; comment in the section\r\n"
-      "SavePref=1\r\nRound=0\r\nUta1=1\r\nUta2=1\r\nUta3=1\r\nUta4=1\r\nImi=1\r\nSakusha=1\r\n";
+      "SavePref=1\nRound=0\nUta1=1\nUta2=1\nUta3=1\nUta4=1\nImi=1\nSakusha=1\n";
+  // A replaced value keeps its line's end; added lines end as the file's first line does.
   for (char t : {'A', 'B'})
     for (int n = 1; n <= 100; ++n)
-      if (!(t == 'A' && n == 7)) expected += t + QByteArray::number(n) + "=0\r\n";
+      if (!(t == 'A' && n == 7)) expected += t + QByteArray::number(n) + "=0\n";
   expected += "\r\n[Tail]\r\nx=1";
   QCOMPARE(after, expected);
 }
@@ -422,7 +423,12 @@ void TestSettings::damagedFilesLoadDefaults() {
     QCOMPARE(h.messages.size(), size_t(1));
     QCOMPARE(h.messages[0].kind, platform::MessageKind::Error);
   } else {
-    QVERIFY(h.ReadIni().contains("Interval=150\r\n"));
+    // Added lines end as the file's first line does (CR LF in a file without any).
+    const qsizetype cr = bytes.indexOf('\r'), lf = bytes.indexOf('\n');
+    QByteArray eol = "\r\n";
+    if (lf >= 0 && (cr < 0 || lf < cr)) eol = "\n";
+    if (cr >= 0 && (lf < 0 || cr < lf) && lf != cr + 1) eol = "\r";
+    QVERIFY(h.ReadIni().contains("Interval=150" + eol));
     if (bytes.startsWith('\0') || !bytes.startsWith('[')) QVERIFY(h.ReadIni().startsWith(bytes.left(64)));
   }
 }
@@ -918,6 +924,7 @@ void TestSettings::fileSituations_data() {
   QTest::addColumn<int>("interval");          // as loaded
   QTest::addColumn<QByteArrayList>("saved");  // pieces of the saved file, in order; none: refused
   const QByteArray keys = "SavePref=1\r\nRound=0\r\nUta1=1\r\n";
+  const QByteArray lfKeys = "SavePref=1\nRound=0\nUta1=1\n";
   QTest::newRow("double quotes") << "file" << QByteArray("[Pivra100]\r\nInterval=\"300\"\r\n") << 0644 << 022 << 300
                                  << QByteArrayList{"[Pivra100]\r\nInterval=300\r\n" + keys};
   QTest::newRow("single quotes, hexadecimal") << "file" << QByteArray("[Pivra100]\r\nInterval= '0x12C' \r\n") << 0644
@@ -928,8 +935,8 @@ void TestSettings::fileSituations_data() {
                                          << 150 << QByteArrayList{"Interval=150\r\n"};
   QTest::newRow("LF-only file") << "file" << QByteArray("; notes\n[Pivra100]\nInterval=300\nnote=x\n\n[Other]\nk=v\n")
                                 << 0644 << 022 << 300
-                                << QByteArrayList{"; notes\n[Pivra100]\nInterval=300\r\nnote=x\n" + keys,
-                                                  "B100=0\r\n\n[Other]\nk=v\n"};
+                                << QByteArrayList{"; notes\n[Pivra100]\nInterval=300\nnote=x\n" + lfKeys,
+                                                  "B100=0\n\n[Other]\nk=v\n"};
   QTest::newRow("existing 0600 file keeps its mode") << "file" << QByteArray("[Pivra100]\r\nInterval=70\r\n") << 0600
                                                      << 022 << 70 << QByteArrayList{"Interval=70\r\n"};
   QTest::newRow("new file, umask 027") << "none" << QByteArray() << 0640 << 027 << 150

@@ -135,7 +135,7 @@ void TestUserFolder::fileFollowsTheEnvironment() {
     folder.replace("<tmp>", root);
     QCOMPARE(Mode(folder), QStringLiteral("700"));
   }
-  QCOMPARE(Mode(expected), QStringLiteral("644"));  // 0666 less the umask, as any new file
+  QCOMPARE(Mode(expected), QStringLiteral("600"));  // the user's alone, whatever the umask (022 here)
   QCOMPARE(QDir(root + "/work").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 

@@ -20,6 +20,7 @@
 #include "core/settings/RecordFile.h"
 #include "core/settings/ReviewSection.h"
 #include "core/settings/StoredState.h"
+#include "core/system/ProgramFolder.h"
 #include "platform/Dialogs.h"
 #include "window/StudyFrm.h"
 
@@ -39,20 +40,28 @@ const char kNoHomePath[] = "~/.config/pivra/Pivra100.ini";
 bool InUserFolder() { return g_perUser && g_testDir.isEmpty(); }
 }  // namespace
 
-QString UserSettingsFolder() {
-  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (QDir::isAbsolutePath(config)) return QDir(config).filePath(QStringLiteral("pivra"));
-  const QString home = qEnvironmentVariable("HOME");
-  if (QDir::isAbsolutePath(home)) return QDir(home).filePath(QStringLiteral(".config/pivra"));
-  return QString();
+std::string UserSettingsFolderBytes() {
+  auto trimmed = [](QByteArray p) {
+    while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+    return p.toStdString();
+  };
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  if (config.startsWith('/')) return trimmed(config) + (config == "/" ? "pivra" : "/pivra");
+  const QByteArray home = qgetenv("HOME");
+  if (home.startsWith('/')) return trimmed(home) + (home == "/" ? ".config/pivra" : "/.config/pivra");
+  return std::string();
 }
 
-bool MakeUserSettingsFolder(const QString& folder, std::string* reason) {
-  if (folder.isEmpty()) {
+QString UserSettingsFolder() { return platform::ShownPath(UserSettingsFolderBytes()); }
+
+bool MakeUserSettingsFolder(const std::string& folder, std::string* reason) {
+  if (folder.empty()) {
     *reason = "HOME is not set to an absolute path";
     return false;
   }
-  const std::string path = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+  const std::string path = QDir::cleanPath(QString::fromLatin1(folder.data(), static_cast<qsizetype>(folder.size())))
+                               .toLatin1()
+                               .toStdString();  // Latin-1 both ways: every byte stays itself
   // Each folder from the root down: those that exist stay as they are.
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string part = path.substr(0, end);
@@ -73,13 +82,22 @@ bool MakeUserSettingsFolder(const QString& folder, std::string* reason) {
   }
 }
 
-QString SettingsFilePath() {
+std::string SettingsFileBytes(std::string* reason) {
   if (!InUserFolder()) {
-    const QString dir = g_testDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_testDir;
-    return QDir(dir).filePath(QStringLiteral("Pivra100.ini"));
+    std::string dir =
+        g_testDir.isEmpty() ? platform::ProgramFolder(reason) : QFile::encodeName(g_testDir).toStdString();
+    // Never a relative path: that would be whatever file the working folder holds.
+    if (dir.empty() || dir[0] != '/') return std::string();
+    if (dir.back() != '/') dir += '/';
+    return dir + "Pivra100.ini";
   }
-  const QString folder = UserSettingsFolder();
-  return folder.isEmpty() ? QString::fromLatin1(kNoHomePath) : QDir(folder).filePath(QStringLiteral("Pivra100.ini"));
+  const std::string folder = UserSettingsFolderBytes();
+  return folder.empty() ? std::string(kNoHomePath) : folder + "/Pivra100.ini";
+}
+
+QString SettingsFilePath() {
+  const std::string path = SettingsFileBytes();
+  return path.empty() ? QStringLiteral("Pivra100.ini") : platform::ShownPath(path);
 }
 
 QString ReviewLogPath() {
@@ -97,10 +115,20 @@ void SetPerUserFileForTesting(bool on) { g_perUser = on; }
 
 void TStudyFrm::ReadSettingsFile() {
   ini::IniFile file;
-  const QString named = settings::SettingsFilePath();
-  // Without a usable HOME there is no file to read: every default.
-  if (QDir::isAbsolutePath(named)) {
-    const std::string path = QFile::encodeName(named).toStdString();
+  std::string why;
+  const std::string path = settings::SettingsFileBytes(&why);
+  if (path.empty()) {
+    // Without its own folder the program knows no file of its own: it reads none and writes none.
+    settingsUnreadable_ = "the program's own folder could not be found: " + why;
+    std::fprintf(stderr,
+                 "Pivra120: cannot find the program's own folder: %s (starting with the defaults; no settings "
+                 "file is read or written)\n",
+                 why.c_str());
+    std::fflush(stderr);
+    platform::ShowError(
+        QStringLiteral("プログラムのフォルダーが見つからないため、Pivra100.ini "
+                       "を読み込めません。初期設定で起動し、設定ファイルには書き込みません。"));
+  } else if (path[0] == '/') {  // without a usable HOME there is no file to read: every default
     ini::RemoveStaleTemporaries(path);
     std::string reason;
     const ini::LoadResult loaded = ini::LoadFile(path, &file, &reason);
@@ -110,7 +138,7 @@ void TStudyFrm::ReadSettingsFile() {
       std::fprintf(stderr, "Pivra120: cannot read %s: %s (starting with the defaults; the file is left alone)\n",
                    path.c_str(), reason.c_str());
       std::fflush(stderr);
-      platform::ShowError(QDir::toNativeSeparators(named) +
+      platform::ShowError(platform::ShownPath(path) +
                           QStringLiteral(" を読み込めません。初期設定で起動し、このファイルには書き込みません。"));
     }
   }
@@ -123,9 +151,14 @@ void TStudyFrm::ReadSettingsFile() {
 // Saves the current state (or the defaults), built into the file as it stands so that
 // everything else in it is kept.
 bool TStudyFrm::WriteSettings(bool defaults) {
+  std::string why;
+  const std::string path = settings::SettingsFileBytes(&why);
+  if (path.empty()) {
+    settings::ReportNotWritten("Pivra100.ini", "the program's own folder could not be found: " + why);
+    return false;
+  }
   if (!settingsUnreadable_.empty()) {
-    settings::ReportNotWritten(QFile::encodeName(settings::SettingsFilePath()).toStdString(),
-                               "it could not be read at start-up (" + settingsUnreadable_ + ")");
+    settings::ReportNotWritten(path, "it could not be read at start-up (" + settingsUnreadable_ + ")");
     return false;
   }
   // Every key from the drill's variables, which only OK and the reset change: what the panel's
@@ -140,16 +173,18 @@ bool TStudyFrm::WriteSettings(bool defaults) {
     if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
     settings::WriteReviewSettings(defaults ? schedule::ReviewSettings() : State.Review, file);
   };
-  const QString path = settings::SettingsFilePath();
-  // The user's own folder is made on the first save; failing to make it fails the save.
+  // The user's own folder is made on the first save; failing to make it fails the save. The
+  // file there is the user's alone, whatever the umask.
   std::string reason;
-  if (settings::InUserFolder() && !settings::MakeUserSettingsFolder(settings::UserSettingsFolder(), &reason)) {
-    settings::ReportNotWritten(QFile::encodeName(path).toStdString(), reason);
+  const bool own = settings::InUserFolder();
+  if (own && !settings::MakeUserSettingsFolder(settings::UserSettingsFolderBytes(), &reason)) {
+    settings::ReportNotWritten(path, reason);
     return false;
   }
-  return settings::SaveStoredState(QFile::encodeName(path).toStdString(), st, writeRecord);
+  ini::SetNewFilesPrivate(own);
+  return settings::SaveStoredState(path, st, writeRecord);
 }
 
 void TStudyFrm::ReportWriteError() {
-  platform::ShowError(QDir::toNativeSeparators(settings::SettingsFilePath()) + QStringLiteral(" に書き込めません"));
+  platform::ShowError(settings::SettingsFilePath() + QStringLiteral(" に書き込めません"));
 }

@@ -7,7 +7,11 @@
 namespace settings {
 // "Pivra100.ini" in the directory of the running executable; built with PIVRA_XDG_CONFIG (as
 // for a system-wide install, where that directory belongs to root), in the user's own folder
-// UserSettingsFolder() instead.
+// UserSettingsFolder() instead. The path is the bytes the system gave, never converted; empty,
+// with the reason, when the program's own folder cannot be found.
+std::string SettingsFileBytes(std::string* reason = nullptr);
+// The same for the user: decoded as well as it can be ("Pivra100.ini" alone when there is no
+// folder to name).
 QString SettingsFilePath();
 // The review log's database, beside the settings file.
 QString ReviewLogPath();
@@ -16,12 +20,14 @@ QString ReviewLogPath();
 bool PrepareSettingsFolder(std::string* reason);
 
 // $XDG_CONFIG_HOME/pivra, or $HOME/.config/pivra when XDG_CONFIG_HOME is unset, empty or not an
-// absolute path (the XDG base directory rules). Empty when HOME is no absolute path either.
+// absolute path (the XDG base directory rules), as the environment's bytes. Empty when HOME is
+// no absolute path either.
+std::string UserSettingsFolderBytes();
 QString UserSettingsFolder();
 // Makes the folder and any missing parent with mode 0700, so that nobody else can read the
 // user's results; folders that exist are left as they are. On failure puts the system's reason
 // into *reason.
-bool MakeUserSettingsFolder(const QString& folder, std::string* reason);
+bool MakeUserSettingsFolder(const std::string& folder, std::string* reason);
 // For tests only: takes the file from the user's folder, as a PIVRA_XDG_CONFIG build does.
 void SetPerUserFileForTesting(bool on);
 // For tests only: puts the settings file into another folder (empty string restores the

@@ -26,6 +26,7 @@ namespace ini {
 namespace {
 
 SaveStepHook g_stepHook = nullptr;
+bool g_privateFiles = false;
 
 void Step(const char* name) {
   if (g_stepHook) g_stepHook(name);
@@ -90,10 +91,10 @@ bool FollowLinks(const std::string& path, std::string* out) {
   return false;
 }
 
-bool WriteAll(int fd, const std::string& bytes, off_t at) {
+bool WriteAll(int fd, const char* data, size_t size, off_t at) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -105,36 +106,97 @@ bool WriteAll(int fd, const std::string& bytes, off_t at) {
   return true;
 }
 
-// Reads the open file from its start, at most kMaxFileSize bytes. A file that grew while it
-// was read is read on in small steps (growing the big buffer for it would copy it).
-LoadResult ReadAll(int fd, off_t sizeSeen, std::string* bytes, std::string* reason) {
+// Reads the open file from its start, at most kMaxFileSize bytes, and decodes it. A UTF-16 file
+// is decoded a megabyte at a time, so its bytes and its text are never both in memory. A file
+// that grew while it was read is read on in small steps (growing the big buffer for it would
+// copy it).
+LoadResult ReadDecoded(int fd, off_t sizeSeen, DecodedText* out, std::string* reason, size_t* bytesRead = nullptr) {
   auto fail = [reason](LoadResult r, int err) {
     if (reason) *reason = Reason(err);
     return r;
   };
   if (static_cast<uint64_t>(std::max<off_t>(sizeSeen, 0)) > kMaxFileSize) return fail(LoadResult::TooLarge, EFBIG);
   const size_t expected = static_cast<size_t>(std::max<off_t>(sizeSeen, 0));
-  bytes->clear();
-  bytes->reserve(expected);
-  AdviseHugePages(bytes->data(), bytes->capacity());
-  bytes->resize(expected);
-  size_t done = 0;
-  char more[65536];
-  for (;;) {
-    const bool inBuffer = done < bytes->size();
-    const ssize_t n = inBuffer ? ::pread(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done))
-                               : ::pread(fd, more, sizeof more, static_cast<off_t>(done));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(LoadResult::Unreadable, errno);
+  size_t done = 0;  // bytes of the file read
+  struct Count {
+    size_t* to;
+    const size_t& done;
+    ~Count() {
+      if (to) *to = done;
     }
-    if (!inBuffer) bytes->append(more, static_cast<size_t>(n));
-    done += static_cast<size_t>(n);
-    if (done > kMaxFileSize) return fail(LoadResult::TooLarge, EFBIG);
+  } count{bytesRead, done};
+  constexpr size_t kStep = size_t{1} << 20;
+  std::vector<char> chunk(kStep + 1);
+  // pread until `n` bytes are in `to` or the file ends; the count read, or -1.
+  auto readAt = [fd, &done](char* to, size_t n) -> ssize_t {
+    size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd, to + got, n - got, static_cast<off_t>(done + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return -1;
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    done += got;
+    return static_cast<ssize_t>(got);
+  };
+  const size_t first = std::max<size_t>(3, std::min(expected, kStep));
+  const ssize_t n = readAt(chunk.data(), first);
+  if (n < 0) return fail(LoadResult::Unreadable, errno);
+  const Encoding e = DetectEncoding(std::string(chunk.data(), static_cast<size_t>(std::min<ssize_t>(n, 3))));
+  out->encoding = e;
+  out->oddTail.clear();
+  out->text.clear();
+  if (e != Encoding::Utf16LE && e != Encoding::Utf16BE) {
+    std::string& bytes = out->text;
+    bytes.reserve(std::max(expected, static_cast<size_t>(n)));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.assign(chunk.data(), static_cast<size_t>(n));
+    chunk = std::vector<char>();
+    if (static_cast<size_t>(n) < first) return LoadResult::Loaded;  // the end came
+    // The rest straight into the text.
+    if (expected > done) {
+      const size_t at = bytes.size();
+      bytes.resize(expected);
+      const ssize_t r = readAt(bytes.data() + at, expected - at);
+      if (r < 0) return fail(LoadResult::Unreadable, errno);
+      bytes.resize(at + static_cast<size_t>(r));
+      if (bytes.size() < expected) return LoadResult::Loaded;
+    }
+    char more[65536];
+    for (;;) {
+      const ssize_t r = readAt(more, sizeof more);
+      if (r < 0) return fail(LoadResult::Unreadable, errno);
+      if (r == 0) return LoadResult::Loaded;
+      bytes.append(more, static_cast<size_t>(r));
+      if (done > kMaxFileSize) return fail(LoadResult::TooLarge, EFBIG);
+    }
   }
-  bytes->resize(done);
-  return LoadResult::Loaded;
+  // UTF-16: at most three bytes of text a unit; pages never touched cost nothing.
+  const bool le = e == Encoding::Utf16LE;
+  std::string& text = out->text;
+  text.reserve(expected / 2 * 3 + 16);
+  AdviseHugePages(text.data(), text.capacity());
+  size_t have = static_cast<size_t>(n);  // bytes in chunk
+  size_t skip = 2;                       // the mark
+  for (;;) {
+    const size_t whole = (have - skip) & ~size_t{1};
+    if (text.capacity() - text.size() < whole / 2 * 3) text.reserve(2 * text.capacity() + whole / 2 * 3);
+    const size_t at = text.size();
+    text.resize(at + whole / 2 * 3);
+    text.resize(at + Utf16ToForm(chunk.data() + skip, whole, le, text.data() + at));
+    const size_t rest = have - skip - whole;  // half a unit, carried over
+    if (rest) chunk[0] = chunk[skip + whole];
+    skip = 0;
+    const ssize_t r = readAt(chunk.data() + rest, kStep);
+    if (r < 0) return fail(LoadResult::Unreadable, errno);
+    if (done > kMaxFileSize) return fail(LoadResult::TooLarge, EFBIG);
+    have = rest + static_cast<size_t>(r);
+    if (r == 0) {
+      if (rest) out->oddTail.assign(1, chunk[0]);
+      return LoadResult::Loaded;
+    }
+  }
 }
 
 // Takes the lock, waiting up to kLockWaitMs for another copy's save to end. False (errno
@@ -183,6 +245,9 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// A new file: 0666 less the umask, or only for its owner where files are private.
+mode_t NewFileMode() { return g_privateFiles ? 0600 : (0666 & ~CurrentUmask()); }
+
 std::string HostName() {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
@@ -194,45 +259,68 @@ std::string HostName() {
 
 // Temporary files are named "<file>.pivra-save.<pid>.<16 hex digits>@<host>": the marker and
 // the exact form keep any name a person gives a copy of the file from ever matching, and the
-// pid tells one left by a killed copy from one a running copy is still writing.
+// pid tells one left by a killed copy from one a running copy is still writing. Where that
+// would pass the longest name the folder takes, the file's name is shortened to fit (never
+// inside a UTF-8 character); the rest stays whole.
 constexpr char kMarker[] = ".pivra-save.";
 constexpr size_t kRandomDigits = 16;
+
+size_t LongestName(const std::string& dir) {
+  const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
+}
+
+// The part of the file's name that goes before a tail of that length.
+std::string NamePart(const std::string& base, size_t tail, size_t longest) {
+  if (base.size() + tail <= longest) return base;
+  size_t keep = longest > tail ? longest - tail : 0;
+  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  return base.substr(0, keep);
+}
 
 std::string CandidateName(const std::string& target) {
   unsigned char r[kRandomDigits / 2] = {};
   platform::SystemRandomBytes(r, sizeof r);  // O_EXCL settles the rare clash
   static const char kHex[] = "0123456789abcdef";
-  std::string name = target + kMarker + std::to_string(::getpid()) + ".";
+  std::string tail = kMarker + std::to_string(::getpid()) + ".";
   for (unsigned char b : r) {
-    name += kHex[b >> 4];
-    name += kHex[b & 15];
+    tail += kHex[b >> 4];
+    tail += kHex[b & 15];
   }
-  return name + "@" + HostName();
+  tail += "@" + HostName();
+  const std::string dir = DirOf(target);
+  return dir + "/" + NamePart(BaseOf(target), tail.size(), LongestName(dir)) + tail;
 }
 
 // The pid in a name of our exact form for this file and host, or 0.
-pid_t TemporaryPid(const std::string& name, const std::string& base, const std::string& host) {
-  const std::string prefix = base + kMarker;
+pid_t TemporaryPid(const std::string& name, const std::string& base, const std::string& host, size_t longest) {
   const std::string suffix = "@" + host;
-  if (name.size() < prefix.size() + 2 + kRandomDigits + suffix.size()) return 0;
-  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  if (name.size() < suffix.size() + kRandomDigits + 2 + sizeof kMarker) return 0;
   if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return 0;
-  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  const size_t dot = middle.find('.');
-  if (dot == 0 || dot == std::string::npos || dot > 10 || middle.size() != dot + 1 + kRandomDigits) return 0;
-  if (middle.find_first_not_of("0123456789") != dot) return 0;
-  if (middle.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos) return 0;
-  const long pid = std::stol(middle.substr(0, dot));
+  // From the end: the random digits, a dot, the pid, the marker; the file's name before it.
+  const size_t hexAt = name.size() - suffix.size() - kRandomDigits;
+  if (name.find_first_not_of("0123456789abcdef", hexAt) != hexAt + kRandomDigits || name[hexAt - 1] != '.') return 0;
+  size_t pidAt = hexAt - 1;
+  while (pidAt > 0 && name[pidAt - 1] >= '0' && name[pidAt - 1] <= '9') --pidAt;
+  const size_t digits = hexAt - 1 - pidAt;
+  if (digits == 0 || digits > 10) return 0;
+  const size_t markerLen = sizeof kMarker - 1;
+  if (pidAt < markerLen || name.compare(pidAt - markerLen, markerLen, kMarker) != 0) return 0;
+  const size_t partLen = pidAt - markerLen;
+  const std::string part = NamePart(base, name.size() - partLen, longest);
+  if (part.size() != partLen || name.compare(0, partLen, part) != 0) return 0;
+  const long pid = std::stol(name.substr(pidAt, digits));
   return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
 void RemoveOrphans(const std::string& target) {
   const std::string base = BaseOf(target);
   const std::string host = HostName();
+  const size_t longest = LongestName(DirOf(target));
   DIR* d = ::opendir(DirOf(target).c_str());
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
-    const pid_t pid = TemporaryPid(e->d_name, base, host);
+    const pid_t pid = TemporaryPid(e->d_name, base, host, longest);
     if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
       struct stat st {};
       // A regular file only: a folder or a link of that name is nobody's temporary.
@@ -303,14 +391,33 @@ struct Target {
   Fd fd;  // open for reading and writing, locked, when it exists
 };
 
+// Failures of making, naming or replacing with a temporary file after which the file itself
+// may still be written: no file can be made in the folder (EACCES, EPERM), the name is too long
+// for it, the folder is sticky and the file another user's (EPERM on the rename), the file is a
+// mount point (a file bind-mounted over it: EBUSY) or on another device (EXDEV).
+bool WritableInPlace(int err) {
+  return err == EACCES || err == EPERM || err == ENAMETOOLONG || err == EBUSY || err == EXDEV;
+}
+
+bool WriteStream(int fd, const IniFile& file, bool original, off_t at = 0) {
+  off_t pos = at;
+  return file.WriteTo(
+      [fd, &pos](const char* p, size_t n) {
+        if (!WriteAll(fd, p, n, pos)) return false;
+        pos += static_cast<off_t>(n);
+        return true;
+      },
+      original);
+}
+
 // The new content in a file beside the target, renamed over it.
-Outcome SaveAtomically(Target& t, const std::string& bytes, std::string* reason) {
+Outcome SaveAtomically(Target& t, const IniFile& file, std::string* reason) {
   auto fail = [reason](int err) {
     *reason = Reason(err);
     return Outcome::Failed;
   };
   const std::string dir = DirOf(t.path);
-  const mode_t mode = t.exists ? (t.st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  const mode_t mode = t.exists ? (t.st.st_mode & 07777) : NewFileMode();
   // Unnamed while it is being written, so that a killed process leaves nothing behind.
   std::string tmpName;
   Fd tmp(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
@@ -319,15 +426,14 @@ Outcome SaveAtomically(Target& t, const std::string& bytes, std::string* reason)
     tmp.Reset(CreateNamed(t.path, mode, &tmpName));
   if (tmp.get() < 0) {
     const int err = errno;
-    // No file can be made in the folder, but the file itself may be written.
-    if (t.exists && (err == EACCES || err == EPERM)) return Outcome::InPlace;
+    if (t.exists && WritableInPlace(err)) return Outcome::InPlace;
     return fail(err);
   }
   auto discard = [&](int err) {
     if (!tmpName.empty()) ::unlink(tmpName.c_str());  // ours: made or named by us
     return fail(err);
   };
-  bool attributesLost = false;
+  bool keepsLess = false;  // the new file could not take the mode or an attribute
   // Owner and group kept where we may (root), else at least the group where we belong to it;
   // then the mode (a change of owner clears set-id bits), then the extended attributes.
   auto fill = [&](int fd) {
@@ -335,12 +441,18 @@ Outcome SaveAtomically(Target& t, const std::string& bytes, std::string* reason)
         ::fchown(fd, t.st.st_uid, t.st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid) != 0) {
       // Not ours to keep: the file becomes ours, as any editor's save would make it.
     }
-    if (::fchmod(fd, mode) != 0) return false;
-    if (t.exists && !CopyAttributes(t.fd.get(), fd)) attributesLost = true;
-    return WriteAll(fd, bytes, 0) && ::fsync(fd) == 0;
+    if (::fchmod(fd, mode) != 0) {
+      // A file system that refuses modes (FUSE: ENOSYS, EPERM): a new file keeps the mode it
+      // was made with; an existing one is written in place and keeps its own.
+      if (errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) return false;
+      if (t.exists) keepsLess = true;
+    }
+    if (t.exists && !keepsLess && !CopyAttributes(t.fd.get(), fd)) keepsLess = true;
+    if (keepsLess) return true;
+    return WriteStream(fd, file, false) && ::fsync(fd) == 0;
   };
   if (!fill(tmp.get())) return discard(errno);
-  if (attributesLost) {
+  if (keepsLess) {
     // Rewriting in place keeps every attribute the new file could not take.
     if (!tmpName.empty()) ::unlink(tmpName.c_str());
     return Outcome::InPlace;
@@ -350,16 +462,23 @@ Outcome SaveAtomically(Target& t, const std::string& bytes, std::string* reason)
     // Cannot be named (no /proc, say): the same with a named temporary file.
     tmp.Reset();
     tmp.Reset(CreateNamed(t.path, mode, &tmpName));
-    if (tmp.get() < 0) return fail(errno);
-    if (!fill(tmp.get()) || attributesLost) return discard(errno);
+    if (tmp.get() < 0) {
+      const int err = errno;
+      if (t.exists && WritableInPlace(err)) return Outcome::InPlace;
+      return fail(err);
+    }
+    if (!fill(tmp.get())) return discard(errno);
+    if (keepsLess) {
+      ::unlink(tmpName.c_str());
+      return Outcome::InPlace;
+    }
   }
   Step("temporary named");
   if (!tmp.Close()) return discard(errno);
   if (::rename(tmpName.c_str(), t.path.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmpName.c_str());
-    // A sticky folder lets nobody but the owner replace a file, though it may be writable.
-    if (t.exists && (err == EPERM || err == EACCES)) return Outcome::InPlace;
+    if (t.exists && WritableInPlace(err)) return Outcome::InPlace;
     return fail(err);
   }
   Step("renamed");
@@ -373,33 +492,48 @@ Outcome SaveAtomically(Target& t, const std::string& bytes, std::string* reason)
 // Rewrites the open file in place. The space is reserved first, so a full disk changes
 // nothing; the new text is padded to the old length with blank lines and synced before the
 // file is cut to size, so whatever lies beyond the new text is harmless at every moment.
-bool SaveInPlace(Target& t, const IniFile& old, size_t oldSize, const std::string& bytes, std::string* reason) {
+// In a UTF-16 file the padding keeps to the file's units: an odd last byte of the new text
+// waits at the old end of the file until the cut, and is put in its place after it.
+bool SaveInPlace(Target& t, const IniFile& old, const IniFile& file, size_t oldSize, size_t newSize,
+                 std::string* reason) {
   const int fd = t.fd.get();
   auto fail = [reason](int err) {
     *reason = Reason(err);
     return false;
   };
-  if (bytes.size() > oldSize) {
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+  if (newSize > oldSize) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
       return fail(errno);
     Step("reserved");
   }
   // Puts the old text back after a failed write: the space is there, it held it a moment ago.
   auto restore = [&](int err) {
-    WriteAll(fd, old.Original(), 0);
+    WriteStream(fd, old, true);
     if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0) ::fsync(fd);
     return fail(err);
   };
-  std::string out = bytes;
-  if (bytes.size() < oldSize) out += BlankPadding(DetectEncoding(bytes), oldSize - bytes.size());
-  if (!WriteAll(fd, out, 0)) return restore(errno);
+  const Encoding e = file.encoding();
+  const bool utf16 = e == Encoding::Utf16LE || e == Encoding::Utf16BE;
+  const bool oddEnd = utf16 && newSize % 2 == 1;
+  std::string last;  // the new text's odd last byte
+  if (!WriteStream(fd, file, false)) return restore(errno);
+  if (newSize < oldSize) {
+    const size_t padFrom = oddEnd ? newSize - 1 : newSize;
+    if (oddEnd) {
+      last.resize(1);
+      if (::pread(fd, last.data(), 1, static_cast<off_t>(padFrom)) != 1) return restore(EIO);
+    }
+    const std::string pad = BlankPadding(e, oldSize - padFrom, last.empty() ? '\0' : last[0]);
+    if (!WriteAll(fd, pad.data(), pad.size(), static_cast<off_t>(padFrom))) return restore(errno);
+  }
   Step("written");
   if (::fsync(fd) != 0) return restore(errno);
   Step("synced");
-  if (bytes.size() < oldSize) {
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return fail(errno);
+  if (newSize < oldSize) {
+    if (::ftruncate(fd, static_cast<off_t>(newSize)) != 0) return fail(errno);
     Step("truncated");
+    if (!last.empty() && !WriteAll(fd, last.data(), 1, static_cast<off_t>(newSize - 1))) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
   }
   return true;
@@ -449,34 +583,76 @@ bool OpenTarget(const std::string& path, Target* t, std::string* reason) {
   return false;
 }
 
-bool Update(const std::string& path, const std::function<std::string(IniFile*)>& produce, std::string* reason) {
-  std::string why;
-  auto fail = [&] {
-    if (reason) *reason = why;
-    return false;
-  };
+// While a save runs, a file size limit (ulimit -f) makes a write fail with EFBIG instead of
+// ending the process, so the save fails as any other and the file stays as it was.
+class IgnoreFileSizeSignal {
+ public:
+  IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = ::sigaction(SIGXFSZ, &ignore, &old_) == 0;
+  }
+  ~IgnoreFileSizeSignal() {
+    if (saved_) ::sigaction(SIGXFSZ, &old_, nullptr);
+  }
+  IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+  IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool saved_ = false;
+};
+
+// Reads the file under the save's lock, lets `edit` change it (or takes `whole` as the new
+// content), and writes the result.
+bool Update(const std::string& path, const std::function<void(IniFile*)>& edit, const IniFile* whole,
+            std::string* why) {
   Target t;
-  if (!OpenTarget(path, &t, &why)) return fail();
+  if (!OpenTarget(path, &t, why)) return false;
   Step("locked");
   IniFile file;
   size_t oldSize = 0;
   if (t.exists) {
-    std::string raw;
+    DecodedText text;
     // A file that cannot be read whole is not replaced: its other contents would be lost.
-    if (ReadAll(t.fd.get(), t.st.st_size, &raw, &why) != LoadResult::Loaded) return fail();
-    oldSize = raw.size();
-    file = IniFile::Parse(std::move(raw));
+    if (ReadDecoded(t.fd.get(), t.st.st_size, &text, why, &oldSize) != LoadResult::Loaded) return false;
+    file = IniFile::FromDecoded(std::move(text));
   }
-  const std::string bytes = produce(&file);
+  if (edit) edit(&file);
+  const IniFile& next = whole ? *whole : file;
+  const uint64_t newSize = next.SerializedSize();
   Step("read");
-  Outcome done = t.exists && t.st.st_nlink > 1 ? Outcome::InPlace : SaveAtomically(t, bytes, &why);
-  if (done == Outcome::InPlace) done = SaveInPlace(t, file, oldSize, bytes, &why) ? Outcome::Saved : Outcome::Failed;
-  if (done == Outcome::Failed) return fail();
+  // Every later start would refuse a file past the limit.
+  if (newSize > kMaxFileSize) {
+    *why = Reason(EFBIG);
+    return false;
+  }
+  Outcome done = t.exists && t.st.st_nlink > 1 ? Outcome::InPlace : SaveAtomically(t, next, why);
+  if (done == Outcome::InPlace)
+    done = SaveInPlace(t, file, next, oldSize, static_cast<size_t>(newSize), why) ? Outcome::Saved : Outcome::Failed;
+  if (done == Outcome::Failed) return false;
   if (!t.fd.Close()) {
-    why = Reason(errno);
-    return fail();
+    *why = Reason(errno);
+    return false;
   }
   return true;
+}
+
+bool SafeUpdate(const std::string& path, const std::function<void(IniFile*)>& edit, const IniFile* whole,
+                std::string* reason) {
+  IgnoreFileSizeSignal noSignal;
+  std::string why;
+  bool ok = false;
+  try {
+    ok = Update(path, edit, whole, &why);
+  } catch (const std::bad_alloc&) {
+    // Everything the save took is freed on the way out; the file was not touched, or was put
+    // back, before the memory ran out.
+    why = Reason(ENOMEM);
+  }
+  if (!ok && reason) *reason = why;
+  return ok;
 }
 
 }  // namespace
@@ -509,29 +685,30 @@ LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) 
     const bool locked = Lock(fd.get(), LOCK_SH);
     if (locked && attempt < 100 && !StillNames(path, fd.get())) continue;
     if (::fstat(fd.get(), &st) != 0) return fail(LoadResult::Unreadable, Reason(errno));
-    std::string bytes;
     std::string why;
-    const LoadResult r = ReadAll(fd.get(), st.st_size, &bytes, &why);
-    if (r != LoadResult::Loaded) return fail(r, why);
-    *out = IniFile::Parse(std::move(bytes));
+    try {
+      DecodedText text;
+      const LoadResult r = ReadDecoded(fd.get(), st.st_size, &text, &why);
+      if (r != LoadResult::Loaded) return fail(r, why);
+      *out = IniFile::FromDecoded(std::move(text));
+    } catch (const std::bad_alloc&) {
+      *out = IniFile();
+      return fail(LoadResult::Unreadable, Reason(ENOMEM));
+    }
     return LoadResult::Loaded;
   }
 }
 
 bool UpdateFile(const std::string& path, const std::function<void(IniFile*)>& edit, std::string* reason) {
-  return Update(
-      path,
-      [&edit](IniFile* file) {
-        edit(file);
-        return file->Serialize();
-      },
-      reason);
+  return SafeUpdate(path, edit, nullptr, reason);
 }
 
 bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason) {
-  return Update(
-      path, [&bytes](IniFile*) { return bytes; }, reason);
+  const IniFile whole = IniFile::Parse(bytes);
+  return SafeUpdate(path, nullptr, &whole, reason);
 }
+
+void SetNewFilesPrivate(bool on) { g_privateFiles = on; }
 
 void RemoveStaleTemporaries(const std::string& path) {
   std::string target;

@@ -41,6 +41,10 @@ bool UpdateFile(const std::string& path, const std::function<void(IniFile*)>& ed
 // The same, with the file's new bytes given whole.
 bool SaveFile(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
+// Makes every new settings file 0600 whatever the umask (for a file in the user's own folder,
+// which nobody else is to read); else a new file gets 0666 less the umask.
+void SetNewFilesPrivate(bool on);
+
 // Removes the temporary files that copies of the program on this host left beside the file
 // when they were killed while saving. Only names of the program's own exact form whose
 // process is gone are removed.

@@ -91,33 +91,36 @@ int32_t StrToIntDef(const std::string& text, int32_t def) {
   return value > 2147483647ull ? def : static_cast<int32_t>(value);
 }
 
-IniFile IniFile::Parse(const std::string& bytes) { return Parse(std::string(bytes)); }
-
-IniFile IniFile::Parse(std::string&& bytes) {
-  IniFile f;
-  DecodedText d = DecodeText(std::move(bytes));
-  f.text_ = std::move(d.text);
-  f.encoding_ = d.encoding;
-  f.oddTail_ = std::move(d.oddTail);
-  f.bodyStart_ = f.encoding_ == Encoding::Utf8Mark ? MarkSize(f.encoding_) : 0;
-  return f;
-}
-
-std::string IniFile::Original() const { return EncodeText(encoding_, text_, oddTail_); }
-
 namespace {
 
-// One line of a text: [start, textEnd) without its line end, the next line from lineEnd.
+// One line of a text: [start, textEnd) without its line end, the next line from lineEnd. A line
+// ends in LF, CR LF, or a CR on its own (as older Mac editors end lines).
 struct LineSpan {
   size_t start, textEnd, lineEnd;
 };
 
+// The first CR or LF from `from`, eight bytes at a time; size when there is none.
+size_t FindLineBreak(const std::string& text, size_t from) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, s + i, 8);
+    const uint64_t lf = v ^ (kOnes * '\n'), cr = v ^ (kOnes * '\r');
+    if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh) break;
+  }
+  for (; i < n; ++i)
+    if (s[i] == '\n' || s[i] == '\r') return i;
+  return n;
+}
+
 LineSpan LineAt(const std::string& text, size_t start) {
-  const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
-  if (!nl) return {start, text.size(), text.size()};
-  const size_t at = static_cast<size_t>(static_cast<const char*>(nl) - text.data());
-  const bool crlf = at > start && text[at - 1] == '\r';
-  return {start, crlf ? at - 1 : at, at + 1};
+  const size_t at = FindLineBreak(text, start);
+  if (at == text.size()) return {start, at, at};
+  const bool crlf = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+  return {start, at, at + (crlf ? 2 : 1)};
 }
 
 std::string_view View(const std::string& text, const LineSpan& l) {
@@ -156,6 +159,33 @@ std::string Unquote(std::string_view v) {
 }
 
 }  // namespace
+
+IniFile IniFile::Parse(const std::string& bytes) { return Parse(std::string(bytes)); }
+
+IniFile IniFile::Parse(std::string&& bytes) { return FromDecoded(DecodeText(std::move(bytes))); }
+
+IniFile IniFile::FromDecoded(DecodedText&& d) {
+  IniFile f;
+  f.text_ = std::move(d.text);
+  f.encoding_ = d.encoding;
+  f.oddTail_ = std::move(d.oddTail);
+  f.bodyStart_ = f.encoding_ == Encoding::Utf8Mark ? MarkSize(f.encoding_) : 0;
+  // Lines the program adds end as the file's own lines do.
+  const LineSpan first = LineAt(f.text_, f.bodyStart_);
+  if (first.lineEnd > first.textEnd) f.eol_ = f.text_.substr(first.textEnd, first.lineEnd - first.textEnd);
+  return f;
+}
+
+std::string IniFile::Original() const {
+  std::string out;
+  WriteTo(
+      [&out](const char* p, size_t n) {
+        out.append(p, n);
+        return true;
+      },
+      true);
+  return out;
+}
 
 IniFile::Section* IniFile::FindSection(const std::string& section) const {
   const std::string lower = LowerCopy(section);
@@ -273,7 +303,7 @@ void IniFile::Write(const std::string& section, const std::string& key, const st
       const LineSpan l = LineAt(text_, static_cast<size_t>(slot->line));
       const size_t eq = KeyOf(View(text_, l))->second;
       slot->edit = static_cast<int32_t>(edits_.size());
-      edits_.push_back({l.start + eq + 1, l.lineEnd, value});
+      edits_.push_back({l.start + eq + 1, l.textEnd, value});
     }
     return;
   }
@@ -327,7 +357,9 @@ void IniFile::EraseKeys(const std::string& section, const std::function<bool(std
   });
 }
 
-std::string IniFile::Serialize() const {
+// Calls piece(data, size) with the text and its changes in file order; false from piece stops.
+template <class Piece>
+bool IniFile::Emit(Piece&& piece) const {
   // Changes in file order: a replaced value (kind 0) before keys added at the same place (kind 1).
   struct Change {
     size_t at;
@@ -335,57 +367,142 @@ std::string IniFile::Serialize() const {
     size_t index;
   };
   std::vector<Change> changes;
-  size_t extra = 0;
-  for (size_t i = 0; i < edits_.size(); ++i) {
-    changes.push_back({edits_[i].from, 0, i});
-    extra += edits_[i].value.size() + 2;
-  }
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    for (const auto& kv : sections_[i].added) extra += kv.first.size() + kv.second.size() + 3;
+  for (size_t i = 0; i < edits_.size(); ++i) changes.push_back({edits_[i].from, 0, i});
+  for (size_t i = 0; i < sections_.size(); ++i)
     if (sections_[i].inFile && !sections_[i].added.empty()) changes.push_back({sections_[i].insertAt, 1, i});
-    if (!sections_[i].inFile) extra += sections_[i].name.size() + 6;
-  }
   std::sort(changes.begin(), changes.end(),
             [](const Change& a, const Change& b) { return a.at != b.at ? a.at < b.at : a.kind < b.kind; });
 
-  std::string out;
-  out.reserve(text_.size() + extra);
-  AdviseHugePages(out.data(), out.capacity());
-  // A line that lines are added after gains CR LF if it had no line end.
-  auto endLine = [&out, this] {
-    if (out.size() > bodyStart_ && out.back() != '\n') out += "\r\n";
+  size_t emitted = 0;
+  char last = 0;
+  auto put = [&](const char* p, size_t n) {
+    if (n == 0) return true;
+    emitted += n;
+    last = p[n - 1];
+    return piece(p, n);
   };
+  auto putText = [&](size_t from, size_t to) { return put(text_.data() + from, to - from); };
+  auto putString = [&](const std::string& v) { return put(v.data(), v.size()); };
+  // A line that lines are added after gains a line end if it had none.
+  auto endLine = [&] { return emitted <= bodyStart_ || last == '\n' || last == '\r' || putString(eol_); };
   auto addKeys = [&](const Section& s) {
     for (const auto& [k, v] : s.added) {
-      out += k;
-      out += '=';
-      out += v;
-      out += "\r\n";
+      std::string line;
+      line.reserve(k.size() + v.size() + 3);
+      line.append(k).append(1, '=').append(v).append(eol_);
+      if (!putString(line)) return false;
     }
+    return true;
   };
   size_t done = 0;
   for (const Change& c : changes) {
-    out.append(text_, done, c.at - done);
+    if (!putText(done, c.at)) return false;
     done = c.at;
     if (c.kind == 0) {
-      if (!edits_[c.index].removed) {
-        out += edits_[c.index].value;
-        out += "\r\n";
-      }
+      if (!edits_[c.index].removed && !putString(edits_[c.index].value)) return false;
       done = edits_[c.index].to;
-    } else {
-      endLine();
-      addKeys(sections_[c.index]);
+    } else if (!endLine() || !addKeys(sections_[c.index])) {
+      return false;
     }
   }
-  out.append(text_, done, std::string::npos);
+  if (!putText(done, text_.size())) return false;
   for (const Section& s : sections_) {
     if (s.inFile) continue;
-    endLine();
-    out += "[" + s.name + "]\r\n";
-    addKeys(s);
+    if (!endLine() || !putString("[" + s.name + "]" + eol_) || !addKeys(s)) return false;
   }
-  if (encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE) return EncodeText(encoding_, out, oddTail_);
+  return true;
+}
+
+namespace {
+
+// Turns pieces of the byte form into the file's bytes in steps of about a megabyte, so that a
+// big file is written without a second copy of it in memory.
+class Encoder {
+ public:
+  Encoder(Encoding e, const IniFile::Sink* put) : e_(e), put_(put) {}
+  bool Piece(const char* p, size_t n) {
+    if (e_ == Encoding::Utf16LE || e_ == Encoding::Utf16BE) {
+      if (!put_) {
+        size_ += FormToUtf16(p, n, e_ == Encoding::Utf16LE, nullptr);
+        return true;
+      }
+      // A piece never ends inside a unit's bytes (it ends before or after ASCII).
+      while (n > 0) {
+        const size_t step = std::min<size_t>(n, kStep);
+        size_t cut = step;
+        while (cut < n && cut > 1 && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80) --cut;
+        const size_t at = buf_.size();
+        buf_.resize(at + cut * 2);
+        buf_.resize(at + FormToUtf16(p, cut, e_ == Encoding::Utf16LE, buf_.data() + at));
+        p += cut;
+        n -= cut;
+        if (buf_.size() >= kStep && !Flush()) return false;
+      }
+      return true;
+    }
+    if (!put_) {
+      size_ += n;
+      return true;
+    }
+    if (n >= kStep) return Flush() && Send(p, n);
+    buf_.append(p, n);
+    return buf_.size() < kStep || Flush();
+  }
+  bool Raw(const std::string& bytes) {
+    if (!put_) {
+      size_ += bytes.size();
+      return true;
+    }
+    buf_ += bytes;
+    return true;
+  }
+  bool Flush() {
+    const bool ok = buf_.empty() || Send(buf_.data(), buf_.size());
+    buf_.clear();
+    return ok;
+  }
+  uint64_t size() const { return size_; }
+
+ private:
+  static constexpr size_t kStep = size_t{1} << 20;
+  bool Send(const char* p, size_t n) {
+    size_ += n;
+    return (*put_)(p, n);
+  }
+  Encoding e_;
+  const IniFile::Sink* put_;
+  std::string buf_;
+  uint64_t size_ = 0;
+};
+
+}  // namespace
+
+bool IniFile::WriteTo(const Sink& put, bool original) const {
+  Encoder enc(encoding_, &put);
+  const bool utf16 = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE;
+  if (utf16) enc.Raw(EncodeText(encoding_, std::string(), std::string()));  // the mark
+  auto piece = [&enc](const char* p, size_t n) { return enc.Piece(p, n); };
+  const bool ok = original ? piece(text_.data(), text_.size()) : Emit(piece);
+  if (!ok) return false;
+  if (utf16) enc.Raw(oddTail_);
+  return enc.Flush();
+}
+
+uint64_t IniFile::SerializedSize() const {
+  Encoder enc(encoding_, nullptr);
+  const bool utf16 = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE;
+  Emit([&enc](const char* p, size_t n) { return enc.Piece(p, n); });
+  return enc.size() + (utf16 ? MarkSize(encoding_) + oddTail_.size() : 0);
+}
+
+std::string IniFile::Serialize() const {
+  std::string out;
+  out.reserve(static_cast<size_t>(SerializedSize()));
+  AdviseHugePages(out.data(), out.capacity());
+  WriteTo([&out](const char* p, size_t n) {
+    out.append(p, n);
+    return true;
+  });
   return out;
 }
 

@@ -29,6 +29,8 @@ class IniFile {
   // either order) is read in its own units and written back in its encoding with its mark.
   static IniFile Parse(const std::string& bytes);
   static IniFile Parse(std::string&& bytes);
+  // A file already decoded (read in steps, see TextEncoding.h).
+  static IniFile FromDecoded(DecodedText&& text);
 
   // The value of a key (surrounding blanks and then one pair of enclosing quotes, "…" or '…',
   // removed), or nothing when the section or the key is missing. Section and key names match
@@ -40,8 +42,9 @@ class IniFile {
   // the first). Nothing for a missing section.
   std::vector<std::string> Keys(const std::string& section) const;
 
-  // Replaces the key's value where it stands, or adds the key after the last non-blank line of
-  // its section, or adds the section at the end of the file. Written lines end in CR LF.
+  // Replaces the key's value where it stands (its line keeps its own line end), or adds the key
+  // after the last non-blank line of its section, or adds the section at the end of the file.
+  // Added lines end as the file's first line does (CR LF in a file without any line end).
   void Write(const std::string& section, const std::string& key, const std::string& value);
   // Removes, in one pass over the section, every key line whose name the predicate accepts
   // (and keys added to it by Write); the section's other lines and its header stay.
@@ -50,6 +53,14 @@ class IniFile {
   std::string Serialize() const;
   // The file's bytes as they were parsed, without the changes made since.
   std::string Original() const;
+  // The same bytes in pieces, without a copy of the whole: `put` is called with each piece in
+  // order; false from it stops the writing, and the result is false.
+  using Sink = std::function<bool(const char* data, size_t size)>;
+  bool WriteTo(const Sink& put, bool original = false) const;
+  // The size Serialize() would have, without making it.
+  uint64_t SerializedSize() const;
+  // The line end of the file's lines: "\r\n", "\n" or "\r".
+  const std::string& LineEnd() const { return eol_; }
   Encoding encoding() const { return encoding_; }
   // Slots looked at in the key indexes so far: stays near one per lookup, whatever the names.
   uint64_t Probes() const { return probes_; }
@@ -71,7 +82,7 @@ class IniFile {
     std::vector<std::pair<std::string, std::string>> added;  // keys added to the section
     std::unordered_map<std::string, size_t> addedByName;     // lower-case name -> index in added
   };
-  struct Edit {  // a key line's value replaced: text_[from, to) becomes value + CR LF
+  struct Edit {  // a key line's value replaced: text_[from, to) (the value) becomes value
     size_t from, to;
     std::string value;
     bool removed = false;  // the whole line [from, to) is dropped instead
@@ -81,12 +92,15 @@ class IniFile {
   void IndexSection(Section* s, size_t header) const;
   Slot* FindSlot(Section* s, std::string_view key, uint32_t hash) const;
   void AddSlot(Section* s, uint64_t line, uint32_t hash) const;
+  template <class Piece>
+  bool Emit(Piece&& piece) const;  // the changed text in the byte form, piece by piece
   bool Removed(const Slot& slot) const { return slot.edit >= 0 && edits_[static_cast<size_t>(slot.edit)].removed; }
 
   std::string text_;  // see TextEncoding.h for a UTF-16 file
   Encoding encoding_ = Encoding::Bytes;
   std::string oddTail_;
   size_t bodyStart_ = 0;  // after a UTF-8 mark, which stays in text_
+  std::string eol_ = "\r\n";
   mutable uint64_t probes_ = 0;
   // Lazily built: mutable so that reading can index.
   mutable std::vector<Section> sections_;

@@ -30,19 +30,6 @@ namespace {
 
 bool Utf16(Encoding e) { return e == Encoding::Utf16LE || e == Encoding::Utf16BE; }
 
-void PutUnit(std::string* out, uint16_t u) {
-  if (u < 0x80) {
-    *out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    *out += static_cast<char>(0xC0 | (u >> 6));
-    *out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    *out += static_cast<char>(0xE0 | (u >> 12));
-    *out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 void PutBytes(std::string* out, Encoding e, uint16_t u) {
   const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
   if (e == Encoding::Utf16LE) {
@@ -56,6 +43,57 @@ void PutBytes(std::string* out, Encoding e, uint16_t u) {
 
 }  // namespace
 
+size_t Utf16ToForm(const char* in, size_t size, bool littleEndian, char* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  const unsigned lo = littleEndian ? 0 : 1, hi = 1 - lo;
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    const unsigned u = p[i + lo] | p[i + hi] << 8;
+    if (u < 0x80) {
+      *o++ = static_cast<unsigned char>(u);
+    } else if (u < 0x800) {
+      o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+      o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      o += 2;
+    } else {
+      o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+      o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      o += 3;
+    }
+  }
+  return static_cast<size_t>(o - reinterpret_cast<unsigned char*>(out));
+}
+
+size_t FormToUtf16(const char* in, size_t size, bool littleEndian, char* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  const unsigned lo = littleEndian ? 0 : 1, hi = 1 - lo;
+  size_t units = 0;
+  // Only text of this form is ever turned back, so every sequence is whole; a byte that is not
+  // is kept as a unit of its own rather than lost.
+  auto cont = [&](size_t k) { return k < size && (p[k] & 0xC0) == 0x80; };
+  for (size_t i = 0; i < size; ++units) {
+    const unsigned c = p[i];
+    unsigned u = c;
+    if (c >= 0xE0 && cont(i + 1) && cont(i + 2)) {
+      u = (c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+      i += 3;
+    } else if (c >= 0xC0 && cont(i + 1)) {
+      u = (c & 0x1F) << 6 | (p[i + 1] & 0x3Fu);
+      i += 2;
+    } else {
+      ++i;
+    }
+    if (o) {
+      o[lo] = static_cast<unsigned char>(u & 0xFF);
+      o[hi] = static_cast<unsigned char>(u >> 8);
+      o += 2;
+    }
+  }
+  return units * 2;
+}
+
 DecodedText DecodeText(std::string&& bytes) {
   DecodedText d;
   d.encoding = DetectEncoding(bytes);
@@ -63,49 +101,29 @@ DecodedText DecodeText(std::string&& bytes) {
     d.text = std::move(bytes);  // the mark stays in the text; the reader steps over it
     return d;
   }
-  const bool le = d.encoding == Encoding::Utf16LE;
   size_t end = bytes.size();
   if ((end - 2) % 2 != 0) d.oddTail = bytes.substr(--end);
-  d.text.reserve((end - 2) / 2 * 3 / 2 + 16);
-  for (size_t i = 2; i < end; i += 2) {
-    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-    PutUnit(&d.text, static_cast<uint16_t>(le ? (a | b << 8) : (b | a << 8)));
-  }
+  d.text.resize((end - 2) / 2 * 3);
+  d.text.resize(Utf16ToForm(bytes.data() + 2, end - 2, d.encoding == Encoding::Utf16LE, d.text.data()));
   return d;
 }
 
 std::string EncodeText(Encoding e, const std::string& text, const std::string& oddTail) {
   if (!Utf16(e)) return text;
+  const bool le = e == Encoding::Utf16LE;
   std::string out;
-  out.reserve(2 + text.size() * 2 + oddTail.size());
   PutBytes(&out, e, 0xFEFF);
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // Only this program's own text is ever turned back, so every sequence is whole; a byte that
-    // is not is kept as a unit of its own rather than lost.
-    auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80; };
-    uint16_t u = c;
-    if (c >= 0xE0 && cont(1) && cont(2)) {
-      u = static_cast<uint16_t>((c & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F));
-      i += 3;
-    } else if (c >= 0xC0 && cont(1)) {
-      u = static_cast<uint16_t>((c & 0x1F) << 6 | (text[i + 1] & 0x3F));
-      i += 2;
-    } else {
-      ++i;
-    }
-    PutBytes(&out, e, u);
-  }
+  out.resize(2 + FormToUtf16(text.data(), text.size(), le, nullptr));
+  FormToUtf16(text.data(), text.size(), le, out.data() + 2);
   return out + oddTail;
 }
 
-std::string BlankPadding(Encoding e, size_t size) {
+std::string BlankPadding(Encoding e, size_t size, char oddLast) {
   if (!Utf16(e)) return std::string(size, '\n');
   std::string out;
   out.reserve(size);
   for (size_t i = 0; i + 2 <= size; i += 2) PutBytes(&out, e, u'\n');
-  if (size % 2) out += '\0';
+  if (size % 2) out += oddLast;
   return out;
 }
 

@@ -29,7 +29,15 @@ size_t MarkSize(Encoding e);  // bytes of the mark at the start of the file
 DecodedText DecodeText(std::string&& bytes);
 // The file's bytes for a text in the byte form above: the mark, the units, the odd last byte.
 std::string EncodeText(Encoding e, const std::string& text, const std::string& oddTail);
-// Blank lines that fill `size` bytes of a file in that encoding (a final odd byte is a NUL).
-std::string BlankPadding(Encoding e, size_t size);
+// Blank lines that fill `size` bytes of a file in that encoding. In UTF-16 they are whole units
+// from the start, so `size` must begin on a unit; an odd last byte is `oddLast`.
+std::string BlankPadding(Encoding e, size_t size, char oddLast = '\0');
+
+// The pieces of both directions, for reading and writing a file in steps. `in` holds whole
+// units (an even count of bytes); `out` has room for 3 bytes a unit. Returns the bytes written.
+size_t Utf16ToForm(const char* in, size_t size, bool littleEndian, char* out);
+// The byte form back to UTF-16, two bytes a unit; `out` may be null to count only. Returns the
+// bytes (written or counted).
+size_t FormToUtf16(const char* in, size_t size, bool littleEndian, char* out);
 
 }  // namespace ini

@@ -93,10 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got != want.value_or(def)) Fail("StrToIntDef disagrees with the reference", text, def, got, want);
   }
 
-  // The same text as a value in a settings file, read the way the program reads its keys.
+  // The same text as a value in a settings file, read the way the program reads its keys: a CR
+  // ends the line (what follows it is lines of their own).
   if (text.find('\n') == std::string::npos) {
     const ini::IniFile file = ini::IniFile::Parse("[Section]\r\nKey=" + text);
-    const std::string value = AsValueInFile(text);
+    const std::string value = AsValueInFile(text.substr(0, text.find('\r')));
     const auto stored = file.Read("section", "KEY");
     if (!stored || *stored != value) {
       std::fprintf(stderr, "\nfuzz_int_conversion: Read gives %s for the line \"Key=\" + %s, expected %s\n",

@@ -69,20 +69,28 @@ struct Line {
   std::string eol;
 };
 
+// Lines end in LF, CR LF, or a CR on its own.
 std::vector<Line> SplitLines(const std::string& bytes) {
   std::vector<Line> lines;
   size_t start = 0;
   while (start < bytes.size()) {
-    const size_t nl = bytes.find('\n', start);
-    if (nl == std::string::npos) {
+    const size_t at = bytes.find_first_of("\r\n", start);
+    if (at == std::string::npos) {
       lines.push_back({bytes.substr(start), ""});
       break;
     }
-    const bool crlf = nl > start && bytes[nl - 1] == '\r';
-    lines.push_back({bytes.substr(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
-    start = nl + 1;
+    const bool crlf = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
+    lines.push_back({bytes.substr(start, at - start), crlf ? "\r\n" : bytes.substr(at, 1)});
+    start = at + (crlf ? 2 : 1);
   }
   return lines;
+}
+
+// The line end of the file's first line that has one; CR LF for a file without any.
+std::string FileLineEnd(const std::vector<Line>& lines) {
+  for (const Line& l : lines)
+    if (!l.eol.empty()) return l.eol;
+  return "\r\n";
 }
 
 // "[name]" after optional blanks; anything may follow the "]".
@@ -244,6 +252,7 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
         "no [Pivra100] header in " + Quote(output));
 
   const std::vector<bool> ours = InOurSection(in);
+  const std::string eol = FileLineEnd(in);
   std::vector<bool> matched(out.size(), false);
   size_t j = 0;
   for (size_t i = 0; i < in.size(); ++i) {
@@ -254,14 +263,14 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
     for (; j < out.size() && !found; ++j) {
       const Line& b = out[j];
       if (b.text == a.text) {
-        // A line keeps its end; a last line without one gains CR LF when lines follow it, and a
-        // rewritten key line always ends in CR LF.
-        const bool eolOk = b.eol == a.eol || (b.eol == "\r\n" && (a.eol.empty() || mayChange));
+        // A line keeps its end, a rewritten key line too; a last line without one gains the
+        // file's line end when lines follow it.
+        const bool eolOk = b.eol == a.eol || (b.eol == eol && a.eol.empty());
         CHECK(eolOk, "line " + std::to_string(i + 1) + " " + Quote(a.text) + " ended in " + Quote(a.eol) + ", now in " +
                          Quote(b.eol));
         found = true;
       } else if (mayChange && b.text.compare(0, eq + 1, a.text, 0, eq + 1) == 0 && AllDigits(b.text.substr(eq + 1)) &&
-                 b.eol == "\r\n") {
+                 (b.eol == a.eol || (b.eol == eol && a.eol.empty()))) {
         found = true;
       }
       if (found) matched[j] = true;
@@ -285,7 +294,7 @@ void CheckKeptLines(const std::string& input, const std::string& output) {
       anyKey = true;
       lastKey = keyIndex;
     }
-    CHECK(out[k].eol == "\r\n", "new line " + Quote(out[k].text) + " ends in " + Quote(out[k].eol));
+    CHECK(out[k].eol == eol, "new line " + Quote(out[k].text) + " ends in " + Quote(out[k].eol));
   }
   if (first < out.size()) {
     CHECK(std::all_of(matched.begin() + first, matched.begin() + last + 1, [](bool m) { return !m; }),
