@@ -18,10 +18,10 @@
 #include "window/StudyFrm.h"
 
 void TStudyFrm::OpenReviewLog() {
-  const QString path = settings::ReviewLogPath();
+  const std::string path = settings::ReviewLogBytes();
   // Without a usable HOME there is no folder: the log is as if missing, and a judgement says so.
-  reviewLog_ = std::make_unique<reviewlog::Log>(QFile::encodeName(path).toStdString());
-  if (!QDir::isAbsolutePath(path)) return;
+  reviewLog_ = std::make_unique<reviewlog::Log>(path);
+  if (path.empty()) return;
   std::string reason;
   if (!reviewLog_->Load(&State.Deck, &reason)) ReportLogFailure(reason, true);
 }
@@ -71,7 +71,9 @@ void TStudyFrm::LogJudgement(record::Order order, int poem, bool correct, int ka
   e.due = schedule::DateOf(memory.dueDay);
 
   std::string reason;
-  if (!settings::PrepareSettingsFolder(&reason) || !reviewLog_->Append(e, &reason)) ReportLogFailure(reason, false);
+  if (reviewLog_->Path().empty() && reason.empty()) reason = "no folder for it";
+  if (!settings::PrepareSettingsFolder(&reason) || reviewLog_->Path().empty() || !reviewLog_->Append(e, &reason))
+    ReportLogFailure(reason, false);
 }
 
 void TStudyFrm::EraseReviewLog() {

@@ -100,12 +100,14 @@ QString SettingsFilePath() {
   return path.empty() ? QStringLiteral("Pivra100.ini") : platform::ShownPath(path);
 }
 
-QString ReviewLogPath() {
-  return QFileInfo(SettingsFilePath()).dir().filePath(QString::fromLatin1(reviewlog::kFileName));
+std::string ReviewLogBytes() {
+  const std::string settingsFile = SettingsFileBytes();
+  if (settingsFile.empty() || settingsFile[0] != '/') return std::string();
+  return settingsFile.substr(0, settingsFile.rfind('/') + 1) + reviewlog::kFileName;
 }
 
 bool PrepareSettingsFolder(std::string* reason) {
-  return !InUserFolder() || MakeUserSettingsFolder(UserSettingsFolder(), reason);
+  return !InUserFolder() || MakeUserSettingsFolder(UserSettingsFolderBytes(), reason);
 }
 
 void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
