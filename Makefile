@@ -20,10 +20,10 @@ JOBS       ?= $(shell nproc)
 # Everything `make run` and `make test` need, from Debian's packages.
 DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        clang clang-format libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils libxcb1-dev desktop-file-utils acl man-db bindfs \
-       at-spi2-core python3-pyatspi dbus dbus-x11 orca reuse $(PACKAGE_DEPS)
+       at-spi2-core python3-pyatspi dbus dbus-x11 orca reuse sqlite3 $(PACKAGE_DEPS)
 # What building and checking the Debian package needs (`make test` builds and checks it too),
 # with what its autopkgtest (debian/tests) installs, so that it runs without fetching anything.
-PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic fonts-ipafont-mincho \
+PACKAGE_DEPS = g++ cmake ninja-build qt6-base-dev libsqlite3-dev fonts-ipafont-gothic fonts-ipafont-mincho \
        debhelper dpkg-dev lintian appstream desktop-file-utils autopkgtest xvfb xauth xdotool x11-apps
 
 .PHONY: deps run test build bench screenshots install package unit sanitize fuzz format format-check licence-check clean

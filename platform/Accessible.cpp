@@ -58,7 +58,12 @@ class ButtonAccessible : public QAccessibleWidget {
     // click() does nothing on a disabled button; a radio button's click checks it.
     if (action == MainAction())
       QMetaObject::invokeMethod(
-          b, [b] { b->click(); }, Qt::QueuedConnection);
+          b,
+          [b] {
+            if (auto* t = qobject_cast<TButton*>(b.data())) t->MarkActionPress();
+            if (b) b->click();
+          },
+          Qt::QueuedConnection);
     else if (action == QAccessibleActionInterface::setFocusAction())
       QMetaObject::invokeMethod(
           b, [b] { b->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);

@@ -73,11 +73,15 @@ void TButton::keyPressEvent(QKeyEvent* e) {
     e->accept();
     if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
       lastPress_ = HeldKeys::PressTime(e);
+      pressByAction_ = false;
       click();
     }
     return;
   }
-  if (e->key() == Qt::Key_Space) lastPress_ = HeldKeys::PressTime(e);
+  if (e->key() == Qt::Key_Space) {
+    lastPress_ = HeldKeys::PressTime(e);
+    pressByAction_ = false;
+  }
   if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;
@@ -94,7 +98,10 @@ void TButton::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TButton::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) lastPress_ = e->timestamp();
+  if (e->button() == Qt::LeftButton) {
+    lastPress_ = e->timestamp();
+    pressByAction_ = false;
+  }
   QPushButton::mousePressEvent(e);
 }
 

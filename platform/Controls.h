@@ -39,6 +39,11 @@ class TButton : public QPushButton {
   // The window system's time of the key or mouse press that last went down on the button
   // (the press, not the click, which may be handled later).
   ulong LastPressTime() const { return lastPress_; }
+  // True when the last press came from an assistive technology's action, which carries no
+  // event time: LastPressTime() is then an older press's.
+  bool LastPressByAction() const { return pressByAction_; }
+  // Called for such an action, before its click.
+  void MarkActionPress() { pressByAction_ = true; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -50,6 +55,7 @@ class TButton : public QPushButton {
 
  private:
   ulong lastPress_ = 0;
+  bool pressByAction_ = false;
 };
 
 class TCheckBox : public QCheckBox {

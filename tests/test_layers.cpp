@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folders are the layers, and includes run one way: window -> platform -> core, and
-// window -> core; inside the core, settings -> drill -> record -> poems -> system. The build alone cannot keep widgets
-// out of the core (Qt6::Core's include path reaches every Qt module's headers), so the sources' own includes are read
-// here.
+// window -> core; inside the core, settings -> drill -> schedule -> record -> poems -> system,
+// and log -> schedule. The build alone cannot keep widgets out of the core (Qt6::Core's include
+// path reaches every Qt module's headers), so the sources' own includes are read here.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +21,7 @@ class TestLayers : public QObject {
   void includesRunOneWay_data();
   void includesRunOneWay();
   void coreTestsIncludeOnlyTheCore();
+  void onlyTheLogTalksToSqlite();
   void scanSeesAWrongInclude();
 };
 
@@ -91,17 +92,16 @@ void TestLayers::includesRunOneWay_data() {
   QTest::addColumn<QStringList>("mayUse");
   QTest::addColumn<bool>("qtCoreOnly");
   QTest::newRow("core") << "core" << QStringList{"core"} << true;
-  // Inside the core: system <- poems <- record <- drill <- settings. The record is plain data,
-  // the drill works on it, and the settings file stores the drill's state and the record.
-  QTest::newRow("core/system") << "core/system" << QStringList{"core/system"} << true;
-  QTest::newRow("core/poems") << "core/poems" << QStringList{"core/poems", "core/system"} << true;
-  QTest::newRow("core/record") << "core/record" << QStringList{"core/record", "core/poems", "core/system"} << true;
-  QTest::newRow("core/drill") << "core/drill" << QStringList{"core/drill", "core/record", "core/poems", "core/system"}
-                              << true;
-  QTest::newRow("core/settings") << "core/settings"
-                                 << QStringList{"core/settings", "core/drill", "core/record", "core/poems",
-                                                "core/system"}
-                                 << true;
+  // Inside the core: system <- poems <- record <- schedule <- drill <- settings, and the log
+  // beside the drill on the schedule. The record is plain data, the scheduler's memory is
+  // made from it, the drill works on both, and the settings file stores the drill's state and
+  // the record; the review log stores the scheduler's memory in its own database.
+  const QStringList below = {"core/system",   "core/poems", "core/record",
+                             "core/schedule", "core/drill", "core/settings"};
+  for (int i = 0; i < below.size(); ++i) QTest::newRow(qPrintable(below[i])) << below[i] << below.mid(0, i + 1) << true;
+  QTest::newRow("core/log") << "core/log"
+                            << QStringList{"core/log", "core/schedule", "core/record", "core/poems", "core/system"}
+                            << true;
   QTest::newRow("platform") << "platform" << QStringList{"platform", "core"} << false;
   QTest::newRow("window") << "window" << QStringList{"window", "platform", "core"} << false;
   QTest::newRow("app") << "app" << QStringList{"app", "window", "platform", "core"} << false;
@@ -137,6 +137,27 @@ void TestLayers::coreTestsIncludeOnlyTheCore() {
       if (!inc.angle && inc.path.startsWith("tests/support/"))
         wrong << WrongIncludes(kRoot + "/" + inc.path, {"core"}, true);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+// The review log's folder is the one place that includes SQLite; everything else, tests and
+// benchmarks too, goes through core/log/ReviewLog.h.
+void TestLayers::onlyTheLogTalksToSqlite() {
+  QStringList users;
+  for (const QString& folder : QStringList{"core", "platform", "window", "app", "tests", "bench"})
+    for (const QString& f : SourcesUnder(folder))
+      for (const Include& inc : IncludesOf(f))
+        if (inc.path == QLatin1String("sqlite3.h") || inc.path.endsWith(QLatin1String("/sqlite3.h")) ||
+            inc.path == QLatin1String("sqlite3ext.h"))
+          users << QDir(kRoot).relativeFilePath(f);
+  QVERIFY(!users.isEmpty());
+  QStringList wrong;
+  for (const QString& u : users)
+    if (!u.startsWith(QLatin1String("core/log/"))) wrong << u;
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+  // And nothing reaches the database through Qt's own driver.
+  for (const QString& folder : QStringList{"core", "platform", "window", "app"})
+    for (const QString& f : SourcesUnder(folder))
+      for (const Include& inc : IncludesOf(f)) QVERIFY2(!inc.path.startsWith(QLatin1String("QSql")), qPrintable(f));
 }
 
 // The scan finds a widget header and an include that runs back up, as they are written.

@@ -3,11 +3,14 @@
 // 苦手を練習 in the real window: which poems it asks, how its rounds go, and that the drill's
 // progress, counters and saved keys come out of it as they went in.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include "core/log/ReviewLog.h"
 #include "support/Harness.h"
 #include "window/RecordView.h"
 
@@ -170,6 +173,17 @@ void TestPractice::aMissComesBackInTheNextRound() {
   AnswerAndJudge(h, f, true);
   QCOMPARE(h.MessageTexts(), QStringList({kRoundOver, kPracticeDone}));
   QCOMPARE(DrillView(f), before);
+  // Every answer of the practice is in the review log, as the practice's.
+  const std::vector<reviewlog::Entry> rows =
+      reviewlog::Log(QFile::encodeName(QDir(h.Dir()).filePath(QLatin1String(reviewlog::kFileName))).toStdString())
+          .All();
+  QCOMPARE(rows.size(), size_t{3});
+  QString poems;
+  for (const reviewlog::Entry& e : rows) {
+    QCOMPARE(e.source, reviewlog::Source::Practice);
+    poems += QString::number(e.poem) + (e.correct ? "+ " : "- ");
+  }
+  QVERIFY2(poems == "23- 25+ 23+ " || poems == "25- 23+ 25+ ", qPrintable(poems));
 }
 
 void TestPractice::reverseOrderDrawsFromItsOwnRecord() {

@@ -19,6 +19,7 @@ void TStudyFrm::FormCreate() {
   EdtKAMI->setText(texts::StartPrompt());
 
   ReadSettingsFile();
+  OpenReviewLog();
 
   SetPanelFromState();
   SetReadingOrderTexts();
@@ -34,6 +35,7 @@ void TStudyFrm::FormCreate() {
 }
 
 void TStudyFrm::FormClose() {
+  FlushReviewLog();
   // The box is for a close the user asked for; the failure is on stderr in any case.
   if (!WriteSettings(false) && !endingSession_) ReportWriteError();
 }
@@ -48,5 +50,6 @@ void TStudyFrm::EndSession() {
 void TStudyFrm::SaveOnExit() {
   if (closed_) return;
   closed_ = true;
+  FlushReviewLog();
   WriteSettings(false);  // nobody is left to read an error box
 }

@@ -42,6 +42,7 @@ RecordViewModel TStudyFrm::RecordModel() const {
 void TStudyFrm::EraseRecord() {
   State.Record.Clear();  // every poem's judgements in both orders, and the days
   recordErased_ = true;
+  EraseReviewLog();  // every answer, and what the scheduler made of them
 }
 
 void TStudyFrm::ShowRecord() {

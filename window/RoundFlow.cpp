@@ -80,6 +80,7 @@ void TStudyFrm::AskNextPoem(const QString& speech) {
 void TStudyFrm::OpenNextCard() {
   ++cardEpoch_;  // any display still running for the previous card stops
   answerPress_.reset();
+  reactionPress_.reset();
   EdtKAMI->clear();
   EdtSHIMO->clear();
   LblImi->SetCaption(QString());
@@ -98,6 +99,7 @@ void TStudyFrm::BtnANSWERClick() {
   if (early)
     answerPress_ = record::PressTick(static_cast<uint32_t>(BtnANSWER->LastPressTime()), questionPump_,
                                      platform::CurrentClock().Tick());
+  NotePress(BtnANSWER);
   BtnCANCELClick();
   BtnSET->setEnabled(false);
   BtnANSWER->setEnabled(false);
@@ -120,13 +122,13 @@ void TStudyFrm::BtnSUCClick() {
   ++d.SucCount;
   EdtSUC->setText(Number(d.SucCount));
   progress::MarkCorrect(d, d.UtaNo);
-  RecordJudgement(true);
+  RecordJudgement(true, BtnSUC);
   AfterJudgement();
 }
 
 void TStudyFrm::BtnFAILClick() {
   BtnCANCELClick();
-  RecordJudgement(false);
+  RecordJudgement(false, BtnFAIL);
   AfterJudgement();  // a wrong answer changes no flag and no counter
 }
 
@@ -141,13 +143,15 @@ void TStudyFrm::AfterJudgement() {
   AskNextPoem();
 }
 
-void TStudyFrm::RecordJudgement(bool correct) {
-  if (State.SavePref != 1) return;  // recording is off: the record is neither updated nor shown
+void TStudyFrm::RecordJudgement(bool correct, platform::TButton* button) {
+  if (State.SavePref != 1) return;  // recording is off: nothing is recorded or logged
   // The record is the drill's; the poem and its order are the running drill's.
   const TDrillProgress& d = RunningDrill();
   const record::Order order = d.Yomijun == 1 ? record::Order::A : record::Order::B;
   const int kana = record::KanaAtPress(questionKanaAt_, record::VerseKana(order, d.UtaNo), answerPress_);
   State.Record.Judge(order, d.UtaNo, correct, kana, record::Today());
+  // In the log before the next poem is drawn: a kill from here on loses nothing judged.
+  LogJudgement(order, d.UtaNo, correct, kana, button);
 }
 
 void TStudyFrm::FinalCall() {

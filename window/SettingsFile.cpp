@@ -8,14 +8,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/log/ReviewLog.h"
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/RecordFile.h"
+#include "core/settings/ReviewSection.h"
 #include "core/settings/StoredState.h"
 #include "core/system/ProgramFolder.h"
 #include "platform/Dialogs.h"
@@ -97,6 +100,16 @@ QString SettingsFilePath() {
   return path.empty() ? QStringLiteral("Pivra100.ini") : platform::ShownPath(path);
 }
 
+std::string ReviewLogBytes() {
+  const std::string settingsFile = SettingsFileBytes();
+  if (settingsFile.empty() || settingsFile[0] != '/') return std::string();
+  return settingsFile.substr(0, settingsFile.rfind('/') + 1) + reviewlog::kFileName;
+}
+
+bool PrepareSettingsFolder(std::string* reason) {
+  return !InUserFolder() || MakeUserSettingsFolder(UserSettingsFolderBytes(), reason);
+}
+
 void SetSettingsDirectoryForTesting(const QString& dir) { g_testDir = dir; }
 void SetPerUserFileForTesting(bool on) { g_perUser = on; }
 
@@ -134,6 +147,7 @@ void TStudyFrm::ReadSettingsFile() {
   settings::ApplyStoredState(settings::ReadStoredState(file), &State);
   // Read whatever SavePref says: while recording is off the record is kept as it is, not shown.
   State.Record = settings::ReadRecord(file);
+  State.Review = settings::ReadReviewSettings(file);
 }
 
 // Saves the current state (or the defaults), built into the file as it stands so that
@@ -155,9 +169,11 @@ bool TStudyFrm::WriteSettings(bool defaults) {
   const settings::StoredState st = defaults ? settings::kDefaults : settings::StoredStateOf(State);
   // The 成績 sections go after the keys, in the same save. The reset is about the drill and
   // leaves them as they are; so does a save while recording is off, unless the learner erased
-  // the record meanwhile.
+  // the record meanwhile. The review's settings are settings: written with recording off too,
+  // the defaults by the reset.
   const auto writeRecord = [this, defaults](ini::IniFile* file) {
     if (!defaults && (State.SavePref == 1 || recordErased_)) settings::WriteRecord(State.Record, file);
+    settings::WriteReviewSettings(defaults ? schedule::ReviewSettings() : State.Review, file);
   };
   // The user's own folder is made on the first save; failing to make it fails the save. The
   // file there is the user's alone, whatever the umask.

@@ -13,6 +13,12 @@ std::string SettingsFileBytes(std::string* reason = nullptr);
 // The same for the user: decoded as well as it can be ("Pivra100.ini" alone when there is no
 // folder to name).
 QString SettingsFilePath();
+// The review log's database, beside the settings file, as the system's bytes; empty when there
+// is no folder for it (no usable HOME).
+std::string ReviewLogBytes();
+// Makes the folder the settings file lies in where the program makes it (the user's own
+// folder, mode 0700); nothing elsewhere. False with the reason when that fails.
+bool PrepareSettingsFolder(std::string* reason);
 
 // $XDG_CONFIG_HOME/pivra, or $HOME/.config/pivra when XDG_CONFIG_HOME is unset, empty or not an
 // absolute path (the XDG base directory rules), as the environment's bytes. Empty when HOME is

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/log/ReviewLog.h"
 #include "platform/Accessible.h"
 #include "platform/Dialogs.h"
 #include "platform/HeldKeys.h"

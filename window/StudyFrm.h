@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@
 
 class QAbstractButton;
 class QAction;
+namespace reviewlog {
+class Log;
+}
 class QCloseEvent;
 class QMenu;
 class RecordView;
@@ -170,14 +174,29 @@ class TStudyFrm : public QWidget {
   void Say(const QString& text);
   // After a judgement: the end of the round, or the next poem.
   void AfterJudgement();
-  // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for.
-  void RecordJudgement(bool correct);
+  // Counts a judgement in the 成績 record, with the kana seen before the answer was asked for,
+  // and appends it to the review log. `button` is the judgement's button.
+  void RecordJudgement(bool correct, platform::TButton* button);
+  // The review log beside the settings file, and the scheduler's memory read from it
+  // (window/ReviewLog.cpp).
+  void OpenReviewLog();
+  // Appends the judgement to the log and updates the scheduler's memory of the poem.
+  void LogJudgement(record::Order order, int poem, bool correct, int kana, platform::TButton* button);
+  // Empties the review log and forgets the scheduler's memory of every poem.
+  void EraseReviewLog();
+  // Writes what is still waiting, at the close; a failure goes to stderr.
+  void FlushReviewLog();
+  // The message about a log that cannot be read or written, once a run.
+  void ReportLogFailure(const std::string& reason, bool reading);
+  // The press that ends the reaction time: the answer button's, or the judgement's when the
+  // answer was never asked for. Handler time for a screen reader's action, which has none.
+  void NotePress(platform::TButton* button);
   // Arms the answer button (judgement buttons off) and draws and shows the next poem; `speech`
   // is said to a screen reader once the focus is on the answer button.
   void AskNextPoem(const QString& speech = QString());
   // What a screen reader is told: at the start of a round (its caption and how many poems it
   // asks), once the answer has been shown (the answer, its lines, the button with the focus),
-  // and on request (window/Accessibility.cpp).
+  // and on request (window/WindowMenu.cpp).
   QString RoundSpeech() const;
   QString AnswerSpeech() const;
   QString StateSpeech() const;
@@ -192,13 +211,15 @@ class TStudyFrm : public QWidget {
   bool Overtaken(unsigned card) const { return closed_ || card != cardEpoch_; }
 
   // How early the answer was asked for (window/RoundFlow.cpp, window/PacedDisplay.cpp).
-  std::vector<uint32_t> questionKanaAt_;  // tick at which each kana of the question appeared
-  uint32_t questionPump_ = 0;             // tick after the question last handled events
-  bool questionRunning_ = false;          // the current poem's question is being shown
-  std::optional<uint32_t> answerPress_;   // when the answer key went down during the question
-  QString lastPhrase_;                    // the question's last phrase, spoken after the end steps
-  QAction* actRecord_ = nullptr;          // 成績… (F2, and in the context menus)
-  QAction* actState_ = nullptr;           // いまの状態を読み上げる (F3, and in the menus)
+  std::vector<uint32_t> questionKanaAt_;   // tick at which each kana of the question appeared
+  uint32_t questionPump_ = 0;              // tick after the question last handled events
+  bool questionRunning_ = false;           // the current poem's question is being shown
+  std::optional<uint32_t> answerPress_;    // when the answer key went down during the question
+  std::optional<uint32_t> reactionPress_;  // the press that ends the reaction time, on our clock
+  bool reactionByAction_ = false;          // that press was a screen reader's action
+  QString lastPhrase_;                     // the question's last phrase, spoken after the end steps
+  QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
+  QAction* actState_ = nullptr;            // いまの状態を読み上げる (F3, and in the menus)
   // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> menuEntries_;
@@ -215,6 +236,9 @@ class TStudyFrm : public QWidget {
     QString roundText, countText, sucText;
   };
   std::optional<SideDrillRun> side_;
+
+  std::unique_ptr<reviewlog::Log> reviewLog_;
+  bool logFailureTold_ = false;
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
   unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields

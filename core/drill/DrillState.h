@@ -7,6 +7,7 @@
 
 #include "core/poems/Counts.h"
 #include "core/record/Record.h"
+#include "core/schedule/Review.h"
 
 constexpr int kRangeCount = 4;  // the quarters 1-25, 26-50, 51-75, 76-100
 constexpr int kRangeSize = kPoemCount / kRangeCount;
@@ -59,4 +60,9 @@ struct TDrillState : TDrillProgress {
   // 成績: every judgement per poem and reading order, and how early the answer was asked for;
   // kept in its own section of the settings file. Updated only while SavePref is on.
   record::Record Record;
+
+  // 今日の復習: the scheduler's memory of every poem in both orders, from the review log (read
+  // at start, updated with each judgement logged), and the review's own settings.
+  schedule::Deck Deck;
+  schedule::ReviewSettings Review;
 };
