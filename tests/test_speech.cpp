@@ -101,19 +101,19 @@ void TestSpeech::spokenDuringAQuestion() {
   QCOMPARE(listener.focus.back(), answerFocus);
 }
 
-// F3 says where the drill stands: the round, the counts, the verses so far.
+// F4 says where the drill stands: the round, the counts, the verses so far.
 void TestSpeech::stateOnRequest() {
   Harness h;
   h.WriteIni(IniWithOnlyPoem(2, {{"Round", "1"}}));
   TStudyFrm* f = h.Open();
-  h.Press(Qt::Key_F3);
+  h.Press(Qt::Key_F4);
   QCOMPARE(platform::Announcements(f).back(), QStringLiteral("出題 0。正解 0。[開始]を押してください。"));
   h.Press(Qt::Key_Return);
-  h.Press(Qt::Key_F3);
+  h.Press(Qt::Key_F4);
   QCOMPARE(platform::Announcements(f).back(),
            QStringLiteral("第二回。出題 25。正解 24。はるすぎて なつきにけらし しろたへの"));
   h.Press(Qt::Key_Return);
-  h.Press(Qt::Key_F3);
+  h.Press(Qt::Key_F4);
   QCOMPARE(platform::Announcements(f).back(),
            "第二回。出題 25。正解 24。はるすぎて なつきにけらし しろたへの。" + kAnswer);
 }
@@ -213,7 +213,8 @@ void TestSpeech::menuReachesEverySetting() {
   h.Click(f->BtnSET);
   auto open = [&] {
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    // Only lets activation settle: the key below goes to whatever holds the focus, or the window.
+    (void)QTest::qWaitForWindowActive(f);
     QWidget* at = QApplication::focusWidget();
     QTest::keyClick(at ? at : f, Qt::Key_Menu);
     return OpenMenu();

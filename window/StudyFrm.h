@@ -153,7 +153,7 @@ class TStudyFrm : public QWidget {
   void CreateControls();
   // The 成績 action with its key and menu entries (window/RecordWindow.cpp).
   void CreateRecordAction();
-  // The state key (F3) and Shift+F10 (window/WindowMenu.cpp).
+  // The state key (F4) and Shift+F10 (window/WindowMenu.cpp).
   void CreateKeyboardActions();
   // The window's menu: in the settings view first every control of the panel, then 設定, 成績,
   // the state, 終了 and the about entry.
@@ -219,7 +219,7 @@ class TStudyFrm : public QWidget {
   bool reactionByAction_ = false;          // that press was a screen reader's action
   QString lastPhrase_;                     // the question's last phrase, spoken after the end steps
   QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
-  QAction* actState_ = nullptr;            // いまの状態を読み上げる (F3, and in the menus)
+  QAction* actState_ = nullptr;            // いまの状態を読み上げる (F4, and in the menus)
   // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> menuEntries_;

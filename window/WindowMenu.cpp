@@ -32,7 +32,7 @@ QString JoinSentences(const QStringList& parts) {
 void TStudyFrm::CreateKeyboardActions() {
   auto* state = new QAction(QStringLiteral("いまの状態を読み上げる"), this);
   state->setObjectName(QStringLiteral("ActState"));
-  state->setShortcut(QKeySequence(Qt::Key_F3));
+  state->setShortcut(QKeySequence(Qt::Key_F4));
   state->setShortcutContext(Qt::WindowShortcut);
   addAction(state);
   connect(state, &QAction::triggered, this, [this] { platform::Announce(this, StateSpeech()); });
