@@ -9,11 +9,16 @@ Run by scenario_screen_reader.sh with the program started at Interval 1000. Prov
   where answering only at the display's steps would show a new step for every read;
 - a "press" of the answer button made while the display waits after a phrase break takes
   effect only at the display's next step: the call returns with the button untouched, and when
-  the answer begins the question field holds the character that followed the break.
+  the answer begins the question field holds the character that followed the break;
+- a request that acts by itself (はずれ grabbing the focus) made while the resumed question waits
+  between two characters is answered only at the display's next step: when the call returns
+  the question has moved on, where answering it at once would return with the question as it
+  was.
 Prints one line per finding; exits non-zero on a failure.
 """
 
 import pyatspi
+from gi.repository import Atspi
 from atspi_common import control, fail, find_app, has, press, text_of, until
 
 BURST = 10
@@ -55,6 +60,21 @@ def main():
         fail(f"the press did not wait for the next step: '{at_break}' when pressed, '{shown}' when it acted")
     if has(show, pyatspi.STATE_SENSITIVE):
         fail("下の句 is still enabled once the answer is shown")
+
+    # Once the answer is shown the rest of the question resumes, a character an Interval, with
+    # the judging buttons enabled. Right after one of its steps, ask はずれ to take the focus: the
+    # request and its reply wait for the next step, so the call may take up to an Interval.
+    wrong = control(app, "はずれ", pyatspi.ROLE_PUSH_BUTTON)
+    until("はずれ to be enabled after the answer", lambda: has(wrong, pyatspi.STATE_SENSITIVE))
+    resumed = text_of(question)
+    until("the question to resume", lambda: len(text_of(question)) > len(resumed))
+    Atspi.set_timeout(10000, 15000)
+    before = text_of(question)
+    wrong.queryComponent().grabFocus()
+    after = text_of(question)
+    print(f"はずれ asked for the focus at '{before}'; the call returned at '{after}'", flush=True)
+    if after == before:
+        fail("the focus request was carried out inside the wait, before the display's next step")
     print("passed", flush=True)
 
 

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Pivra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A screen reader on the real AT-SPI bus during a question at Interval 1000: its queries are
-# answered while the display waits, its press of 下の句 acts at the display's next step
+# answered while the display waits, its press of 下の句 and its request for the focus act at the
+# display's next step
 # (atspi_probe.py says how each is proved by order). The scenario runs in a private D-Bus
 # session, where the accessibility bus is started on demand.
 source "$(dirname "$0")/lib.sh"
