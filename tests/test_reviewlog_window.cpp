@@ -181,7 +181,7 @@ void TestReviewLogWindow::schedulerStateOnTheRow() {
   const auto today = schedule::DayNumber(record::Today());
   QVERIFY(today);
   QCOMPARE(rows[0].due, schedule::DateOf(*today + 1));
-  const schedule::Memory& m = St().Deck.At(Order::B, 30);
+  const schedule::Memory m = St().Deck.At(Order::B, 30);
   QVERIFY(m.seen);
   QCOMPARE(m.dueDay, *today + 1);
   QVERIFY(!St().Deck.At(Order::A, 30).seen);
@@ -335,9 +335,9 @@ void TestReviewLogWindow::failureToldOnceDrillGoesOn() {
   QCOMPARE(h.messages.size(), size_t{1});
   // Nothing was written into a file that is not ours to write.
   if (kind == "corrupt" || kind == "newer") {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), before);
   }
 }
 
