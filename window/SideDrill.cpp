@@ -4,14 +4,15 @@
 // drill, whose state stays as it is.
 #include "core/drill/SideDrill.h"
 
+#include "core/log/ReviewLog.h"
 #include "window/StudyFrm.h"
 
 void TStudyFrm::StartSideDrill(const QString& name, const QString& doneMessage, record::Order order,
-                               const std::vector<int>& poems) {
+                               const std::vector<int>& poems, reviewlog::Source source) {
   if (closed_ || SideDrillRunning()) return;
   TDrillProgress progress = sidedrill::Begin(order, poems);
   if (progress.SumiCount == 0) return;
-  side_ = SideDrillRun{name, doneMessage, progress, EdtROUND->text(), EdtCOUNT->text(), EdtSUC->text()};
+  side_ = SideDrillRun{name, doneMessage, source, progress, EdtROUND->text(), EdtCOUNT->text(), EdtSUC->text()};
   SetReadingOrderTexts();  // the side drill's order, which may be the other one
   EdtCOUNT->setText(QStringLiteral("0"));
   BtnSTARTClick();
