@@ -15,6 +15,7 @@ void TStudyFrm::StartSideDrill(const QString& name, const QString& doneMessage, 
   side_ = SideDrillRun{name, doneMessage, source, progress, EdtROUND->text(), EdtCOUNT->text(), EdtSUC->text()};
   SetReadingOrderTexts();  // the side drill's order, which may be the other one
   EdtCOUNT->setText(QStringLiteral("0"));
+  UpdateReviewAction();
   BtnSTARTClick();
 }
 
@@ -38,4 +39,5 @@ void TStudyFrm::EndSideDrill() {
   BtnQUIT->setEnabled(true);
   if (BtnSTART->isVisible()) BtnSTART->setFocus();
   EdtKAMI->setText(texts::StartPrompt());
+  UpdateReviewAction();
 }

@@ -18,6 +18,7 @@
 
 class QAbstractButton;
 class QAction;
+class QDialog;
 namespace reviewlog {
 class Log;
 enum class Source;
@@ -147,6 +148,9 @@ class TStudyFrm : public QWidget {
   // The message said when the review has nothing to ask in the order: when the next poem falls
   // due, or why none ever will.
   QString NoReviewMessage(record::Order order) const;
+  // 復習の設定…: a small dialog for the review's set, retention and new poems a day; OK takes
+  // them into State.Review, which the next save writes (window/Review.cpp).
+  void ShowReviewSettings();
   // 成績を消す: empties everything the 成績 window keeps about the learner, in both reading
   // orders (each poem's judgements and the days). The next save writes it, also while recording
   // is off. Neither the drill's progress nor the settings change (window/RecordWindow.cpp).
@@ -172,6 +176,10 @@ class TStudyFrm : public QWidget {
   void CreateRecordAction();
   // The state key (F4) and Shift+F10 (window/WindowMenu.cpp).
   void CreateKeyboardActions();
+  // 今日の復習 (F3, and in the window's menu) and 復習の設定… (window/Review.cpp).
+  void CreateReviewActions();
+  // 今日の復習 is enabled exactly when it would act: SideDrillAllowed().
+  void UpdateReviewAction();
   // The window's menu: in the settings view first every control of the panel, then 設定, 成績,
   // the state, 終了 and the about entry.
   void FillWindowMenu(QMenu* menu);
@@ -237,6 +245,9 @@ class TStudyFrm : public QWidget {
   QString lastPhrase_;                     // the question's last phrase, spoken after the end steps
   QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
   QAction* actState_ = nullptr;            // いまの状態を読み上げる (F4, and in the menus)
+  QAction* actReview_ = nullptr;           // 今日の復習 (F3, and in the menus)
+  QAction* actReviewSettings_ = nullptr;   // 復習の設定… (in the menus)
+  QPointer<QDialog> reviewDialog_;         // the open 復習の設定 dialog
   // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> menuEntries_;
