@@ -548,6 +548,16 @@ void TestFileStore::lineEndsOfTheFile_data() {
   QTest::newRow("CR CR LF: a line and a blank line")
       << QByteArray("[Pivra100]\r\r\nRound=7\r\r\nA12=1\r\n")
       << QByteArray("[Pivra100]\r\r\nRound=8\r\r\nA12=1\r\n<keys>") << QByteArray("\r");
+  // Line ends searched a block at a time: a CR before an LF of a later block, and CR LF split
+  // across two blocks.
+  const QByteArray longNote = "; " + QByteArray(5000, 'x');
+  QTest::newRow("long lines, a lone CR far from any LF")
+      << QByteArray(longNote + "\r[Pivra100]\rRound=7\r" + longNote + "\nA12=1\n")
+      << QByteArray(longNote + "\r[Pivra100]\rRound=8\r" + longNote + "\nA12=1\n<keys>") << QByteArray("\r");
+  const QByteArray split = "; " + QByteArray(4093, 'x');  // its CR the last byte of a block
+  QTest::newRow("long lines, CR LF across two blocks")
+      << QByteArray(split + "\r\n[Pivra100]\r\nRound=7\r\nA12=1\r\n")
+      << QByteArray(split + "\r\n[Pivra100]\r\nRound=8\r\nA12=1\r\n<keys>") << QByteArray("\r\n");
 }
 
 // A lone CR ends a line: the keys written so are read and replaced where they stand, every other
