@@ -182,9 +182,8 @@ QSize RecordCellWidget::sizeHint() const {
 void RecordCellWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette& pal = palette();
-  const CellState state = StateOf(model_);
   const QRect r = rect();
-  const QColor bg = Background(state, pal);
+  const QColor bg = Background(StateOf(model_), pal);
   p.fillRect(r, bg);
   p.setPen(pal.color(QPalette::Mid));
   p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -194,53 +193,57 @@ void RecordCellWidget::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawRect(r.adjusted(1, 1, -1, -1));
   }
-  const QFontMetrics fm = fontMetrics();
   const int pad = Padding();
-  const QColor text = pal.color(QPalette::Text);
-  // Outside the ranges everything is dimmed, the poem's own state still readable beside 外.
-  const auto dimmed = [&](const QColor& c) { return state == CellState::Outside ? Blend(c, bg, 0.45) : c; };
-  const QColor ink = dimmed(text);
-  const QRect top(r.left() + pad, r.top() + pad, r.width() - 2 * pad, fm.height());
-  const QRect bottom(top.left(), top.bottom() + 1, top.width(), fm.height());
-  p.setPen(ink);
+  const QRect top(r.left() + pad, r.top() + pad, r.width() - 2 * pad, fontMetrics().height());
+  const QRect bottom(top.left(), top.bottom() + 1, top.width(), fontMetrics().height());
+  p.setPen(Dimmed(pal.color(QPalette::Text), bg));
   p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, QString::number(poem_));
-  // The top line's marks from the right edge inward, all in the colour of the first that
-  // applies (a miss's red over the weak orange); the bottom line's after the state.
-  const QFont bold = Bold(font());
-  QColor topColour;
-  for (const CellMark& m : CellMarks())
-    if (m.line == CellMark::Line::Top && m.applies(model_) && !topColour.isValid()) topColour = m.colour;
-  int right = top.right() + 1;
-  int left = bottom.left();
-  p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, StateSymbols(model_));
-  left += fm.horizontalAdvance(StateSymbols(model_));
-  for (const CellMark& m : CellMarks()) {
-    if (!m.applies(model_)) continue;
-    if (m.line == CellMark::Line::Top) {
-      p.setPen(topColour.isValid() ? dimmed(topColour) : ink);
-      p.setFont(bold);
-      const int w = QFontMetrics(bold).horizontalAdvance(m.glyph);
-      right -= w;
-      p.drawText(QRect(right, top.top(), w, top.height()), Qt::AlignLeft | Qt::AlignVCenter, m.glyph);
-      p.setFont(font());
-    } else {
-      p.setPen(m.colour.isValid() ? dimmed(m.colour) : ink);
-      const int w = fm.horizontalAdvance(m.glyph);
-      p.drawText(QRect(left, bottom.top(), w, bottom.height()), Qt::AlignLeft | Qt::AlignVCenter, m.glyph);
-      left += w;
-    }
-  }
-  p.setPen(ink);
+  PaintMarks(p, top, bottom, bg);
+  p.setPen(Dimmed(pal.color(QPalette::Text), bg));
   if (model_.correct > 0) {
     // The latest correct answer: one fast answer long ago must not hide a poem now known late.
     const QString speed = QStringLiteral("%1/%2").arg(model_.lastKana).arg(model_.kimarijiLength);
-    const int w = fm.horizontalAdvance(speed) + 2;
+    const int w = fontMetrics().horizontalAdvance(speed) + 2;
     const QRect box(bottom.right() - w + 1, bottom.top(), w, bottom.height());
     // From the field colour, not the state's, so that the depth reads the same in every state.
     const int over = model_.lastKana - model_.kimarijiLength;
     if (over > 0) p.fillRect(box, SpeedShade(over, pal.color(QPalette::Base)));
     p.drawText(box, Qt::AlignCenter, speed);
   }
+}
+
+// Outside the ranges everything is dimmed, the poem's own state still readable beside 外.
+QColor RecordCellWidget::Dimmed(const QColor& c, const QColor& bg) const {
+  return StateOf(model_) == CellState::Outside ? Blend(c, bg, 0.45) : c;
+}
+
+// The top line's marks from the right edge inward, all in the colour of the first that applies
+// (a miss's red over the weak orange); the bottom line's after the state's symbols.
+void RecordCellWidget::PaintMarks(QPainter& p, const QRect& top, const QRect& bottom, const QColor& bg) const {
+  const QFontMetrics fm = fontMetrics();
+  const QColor ink = Dimmed(palette().color(QPalette::Text), bg);
+  const QFont bold = Bold(font());
+  QColor topColour;
+  for (const CellMark& m : CellMarks())
+    if (m.line == CellMark::Line::Top && m.applies(model_) && !topColour.isValid()) topColour = m.colour;
+  p.setPen(ink);
+  const QString state = StateSymbols(model_);
+  p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, state);
+  int right = top.right() + 1;
+  int left = bottom.left() + fm.horizontalAdvance(state);
+  for (const CellMark& m : CellMarks()) {
+    if (!m.applies(model_)) continue;
+    const bool onTop = m.line == CellMark::Line::Top;
+    const QColor colour = onTop ? topColour : m.colour;
+    p.setPen(colour.isValid() ? Dimmed(colour, bg) : ink);
+    p.setFont(onTop ? bold : font());
+    const int w = QFontMetrics(p.font()).horizontalAdvance(m.glyph);
+    if (onTop) right -= w;
+    p.drawText(QRect(onTop ? right : left, (onTop ? top : bottom).top(), w, fm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m.glyph);
+    if (!onTop) left += w;
+  }
+  p.setFont(font());
 }
 
 void RecordCellWidget::keyPressEvent(QKeyEvent* e) {

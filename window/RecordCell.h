@@ -13,6 +13,8 @@
 
 #include "core/record/Record.h"
 
+class QPainter;
+
 struct RecordCellModel {
   int poem = 0;         // 1..100
   QString firstPhrase;  // first phrase of the verse asked first in this order
@@ -88,6 +90,8 @@ class RecordCellWidget : public QWidget {
  private:
   // Room inside the border and the focus frame, in step with the font.
   int Padding() const;
+  QColor Dimmed(const QColor& c, const QColor& bg) const;
+  void PaintMarks(QPainter& p, const QRect& top, const QRect& bottom, const QColor& bg) const;
 
   int poem_;
   Hooks hooks_;
