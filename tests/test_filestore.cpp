@@ -24,6 +24,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/settings/FileStore.h"
 #include "core/settings/IniFile.h"
@@ -49,6 +50,8 @@ class TestFileStore : public QObject {
   void twoCopiesSaveAtOnce_data();
   void twoCopiesSaveAtOnce();
   void saveGivesUpOnAHeldLock();
+  void waitMovesToTheReplacingFile_data();
+  void waitMovesToTheReplacingFile();
   void lineEndsOfTheFile_data();
   void lineEndsOfTheFile();
   void longLinkTargetReplaced();
@@ -461,6 +464,54 @@ void TestFileStore::saveGivesUpOnAHeldLock() {
   QCOMPARE(Loaded(path).RoundNo, 8);
 }
 
+void TestFileStore::waitMovesToTheReplacingFile_data() {
+  QTest::addColumn<bool>("save");
+  QTest::newRow("a save") << true;
+  QTest::newRow("a start") << false;
+}
+
+// Another copy holds the file's lock, then renames its new file over it and keeps the old
+// one's lock (it is still finishing that save): a save or a start waiting meanwhile goes on
+// with the new file at once, whose lock is free, and works on its contents. Waiting for the old
+// file's lock instead loses to that copy's next save every time, so a copy that saves in a row
+// kept the other out until its save failed.
+void TestFileStore::waitMovesToTheReplacingFile() {
+  QFETCH(bool, save);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Pivra100.ini");
+  Put(path, "[Pivra100]\r\nRound=7\r\n");
+  const QString next = dir.filePath("next");
+  Put(next, "[Pivra100]\r\nRound=20\r\n");
+  const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(holder >= 0);
+  QVERIFY(::flock(holder, LOCK_EX) == 0);
+  std::thread other([&] {
+    ::usleep(200 * 1000);
+    ::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData());
+  });
+  std::string reason;
+  bool saved = false;
+  ini::IniFile read;
+  if (save)
+    saved = ini::UpdateFile(
+        S(path),
+        [](ini::IniFile* f) {
+          f->Write("Pivra100", "Round", std::to_string(f->ReadInteger("Pivra100", "Round", -1) + 1));
+        },
+        &reason);
+  else
+    QCOMPARE(ini::LoadFile(S(path), &read), ini::LoadResult::Loaded);
+  // The old file's lock is let go only now.
+  other.join();
+  ::close(holder);
+  if (save) {
+    QVERIFY2(saved, reason.c_str());
+    QCOMPARE(Loaded(path).RoundNo, 21);
+  } else {
+    QCOMPARE(read.ReadInteger("Pivra100", "Round", -1), 20);
+  }
+}
+
 namespace {
 
 // The program's keys as a save adds them to a file that has none of them, Round 8, each line
@@ -497,6 +548,16 @@ void TestFileStore::lineEndsOfTheFile_data() {
   QTest::newRow("CR CR LF: a line and a blank line")
       << QByteArray("[Pivra100]\r\r\nRound=7\r\r\nA12=1\r\n")
       << QByteArray("[Pivra100]\r\r\nRound=8\r\r\nA12=1\r\n<keys>") << QByteArray("\r");
+  // Line ends searched a block at a time: a CR before an LF of a later block, and CR LF split
+  // across two blocks.
+  const QByteArray longNote = "; " + QByteArray(5000, 'x');
+  QTest::newRow("long lines, a lone CR far from any LF")
+      << QByteArray(longNote + "\r[Pivra100]\rRound=7\r" + longNote + "\nA12=1\n")
+      << QByteArray(longNote + "\r[Pivra100]\rRound=8\r" + longNote + "\nA12=1\n<keys>") << QByteArray("\r");
+  const QByteArray split = "; " + QByteArray(4093, 'x');  // its CR the last byte of a block
+  QTest::newRow("long lines, CR LF across two blocks")
+      << QByteArray(split + "\r\n[Pivra100]\r\nRound=7\r\nA12=1\r\n")
+      << QByteArray(split + "\r\n[Pivra100]\r\nRound=8\r\nA12=1\r\n<keys>") << QByteArray("\r\n");
 }
 
 // A lone CR ends a line: the keys written so are read and replaced where they stand, every other
@@ -664,11 +725,6 @@ void TestFileStore::counterSumsOverTwoProcesses_data() {
 // save has just replaced must read the new file, not the one it opened.)
 void TestFileStore::counterSumsOverTwoProcesses() {
   QFETCH(bool, inPlace);
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the address sanitizer the first save of a forked copy on the replacing path reports
-  // EAGAIN; not yet explained, so this row runs in the plain build only until it is.
-  if (!inPlace) QSKIP("a forked copy's first replacing save reports EAGAIN under the address sanitizer");
-#endif
   QTemporaryDir dir;
   const QString path = dir.filePath("Pivra100.ini");
   Put(path, "[Pivra100]\r\nCounter=0\r\n");
@@ -696,11 +752,10 @@ void TestFileStore::counterSumsOverTwoProcesses() {
       _exit(0);
     }
   }
-  for (pid_t c : children) {
-    int status = 0;
-    QCOMPARE(::waitpid(c, &status, 0), c);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  // Both are waited for before anything is checked: the folder goes when the test returns.
+  int status[2] = {};
+  for (int i = 0; i < 2; ++i) QCOMPARE(::waitpid(children[i], &status[i], 0), children[i]);
+  for (int st : status) QVERIFY(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   ini::IniFile f;
   QCOMPARE(ini::LoadFile(S(path), &f), ini::LoadResult::Loaded);
   QCOMPARE(f.ReadInteger("Pivra100", "Counter", -1), 2 * kTimes);

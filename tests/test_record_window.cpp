@@ -418,7 +418,13 @@ void TestRecordWindow::contextMenus() {
     QStringList texts;
     for (QAction* a : menu->actions())
       if (!a->isSeparator()) texts << a->text();
-    const QStringList window{"設定", "成績…", "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"};
+    const QStringList window{"設定",
+                             "成績…",
+                             "今日の復習 10首",
+                             "復習の設定…",
+                             "いまの状態を読み上げる",
+                             "終了",
+                             "ピヴラについて (version 1.2)"};
     if (w == f->EdtKAMI)
       QVERIFY2(texts.size() > window.size() + 1 && texts.mid(texts.size() - window.size()) == window,
                qPrintable(texts.join('|')));

@@ -51,6 +51,8 @@ class TestRecordView : public QObject {
   void detailNeverRunsIntoTheLegend();
   void oneFaceForKanaAndDigits();
   void legendOnlyWithTheCells();
+  void legendNamesEveryMarkOnce();
+  void cellHoldsItsWidestMarks();
   void detailFollowsArrowsAndMouse_data();
   void detailFollowsArrowsAndMouse();
   void countsAgainstOneQuarter();
@@ -644,6 +646,52 @@ void TestRecordView::legendOnlyWithTheCells() {
     QCOMPARE(marks->isVisible(), shown);
     QCOMPARE(v->size(), size);
   }
+}
+
+// The legend names the states, every mark and the count, each once, in lines that never break
+// an entry.
+void TestRecordView::legendNamesEveryMarkOnce() {
+  Open o(Prepared());
+  QStringList entries;
+  for (QLabel* l : o.view->Legend()->findChildren<QLabel*>()) entries << l->text().split(QStringLiteral("　"));
+  std::sort(entries.begin(), entries.end());
+  QStringList expected{"済 正解済み",
+                       "未 まだ",
+                       "外 出題範囲外",
+                       "★ 決まり字で取れた",
+                       "？ 決まり字より前に正解（当て推量）",
+                       "× 前回はずれ",
+                       "苦 苦手",
+                       "3/2 最後の正解の字数／決まり字の字数（多いほど濃い橙）"};
+  std::sort(expected.begin(), expected.end());
+  QCOMPARE(entries, expected);
+}
+
+// The cell has room for the most it draws at once: the widest number and both marks of the top
+// line in bold, and in the bottom line 外 with 済, ★ and the widest count after a space.
+void TestRecordView::cellHoldsItsWidestMarks() {
+  RecordViewModel m = Prepared();
+  RecordCellModel& c = m.a[100];
+  c.inRange = false;
+  c.correctFlag = true;
+  c.judged = 2;
+  c.correct = 1;
+  c.lastKana = c.fewestKana = c.kimarijiLength = 18;
+  c.last = record::Last::Wrong;
+  c.weak = true;
+  Open o(m);
+  QWidget* cell = o.view->Cell(100);
+  QVERIFY(Name(cell).contains(QStringLiteral("・決まり字で取れた・前回はずれ・苦手")));
+  const QFontMetrics fm = cell->fontMetrics();
+  QFont bold = cell->font();
+  bold.setBold(true);
+  const int top =
+      fm.horizontalAdvance(QStringLiteral("100 ")) + QFontMetrics(bold).horizontalAdvance(QStringLiteral("苦×"));
+  const int bottom = fm.horizontalAdvance(QStringLiteral("外済★ 18/18"));
+  // What it asks for, as the window may give it more.
+  QVERIFY2(cell->sizeHint().width() >= std::max(top, bottom) + 8,
+           qPrintable(QString("%1: %2 %3").arg(cell->sizeHint().width()).arg(top).arg(bottom)));
+  QVERIFY(cell->width() >= cell->sizeHint().width());
 }
 
 void TestRecordView::detailFollowsArrowsAndMouse_data() {

@@ -137,7 +137,14 @@ void Choose(QMenu* menu, const QString& text) {
   QTest::keyClick(menu, Qt::Key_Return);
 }
 
-const QStringList kDrillEntries{"設定", "成績…", "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"};
+// 今日の復習 with the count it would ask: ten new poems a day from the ranges, none judged yet.
+const QStringList kDrillEntries{"設定",
+                                "成績…",
+                                "今日の復習 10首",
+                                "復習の設定…",
+                                "いまの状態を読み上げる",
+                                "終了",
+                                "ピヴラについて (version 1.2)"};
 }  // namespace
 
 void TestSpeech::menuKeysOpenTheWindowMenu_data() {
@@ -199,8 +206,13 @@ void TestSpeech::menuFollowsTheButtons() {
   };
   h.Press(Qt::Key_Return);
   // 設定 is off while the question runs; 終了 stays on for a round's first poem.
-  QCOMPARE(duringQuestion, (QStringList{"成績…", "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"}));
-  QCOMPARE(enabled(), kDrillEntries);
+  // 今日の復習 too, being only for the drill waiting for 開始.
+  QCOMPARE(duringQuestion,
+           (QStringList{"成績…", "復習の設定…", "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"}));
+  // After the question: everything but 今日の復習, the round being under way.
+  QStringList afterQuestion = kDrillEntries;
+  afterQuestion.removeAll(QStringLiteral("今日の復習 10首"));
+  QCOMPARE(enabled(), afterQuestion);
   QVERIFY(f->BtnSET->isEnabled() && f->BtnQUIT->isEnabled());
 }
 
@@ -234,10 +246,12 @@ void TestSpeech::menuReachesEverySetting() {
                              "初期化する",
                              "OK",
                              "Cancel"};
-  QCOMPARE(Entries(menu), settings + kDrillEntries);
+  // 今日の復習 is off here and says no count.
+  QCOMPARE(Entries(menu), settings + QStringList({"設定", "成績…", "今日の復習", "復習の設定…",
+                                                  "いまの状態を読み上げる", "終了", "ピヴラについて (version 1.2)"}));
   // 設定 and 終了 are hidden in the settings view, and so off.
   QCOMPARE(Entries(menu, true),
-           settings + QStringList({"成績…", "いまの状態を読み上げる", "ピヴラについて (version 1.2)"}));
+           settings + QStringList({"成績…", "復習の設定…", "いまの状態を読み上げる", "ピヴラについて (version 1.2)"}));
   QStringList checked;
   for (QAction* a : menu->actions())
     if (a->isChecked()) checked << a->text();

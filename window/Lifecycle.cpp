@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pivra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Creation and close handlers.
+#include <QDialog>
+
 #include "core/drill/Progress.h"
 #include "core/system/Random.h"
 #include "platform/Dialogs.h"
@@ -44,6 +46,7 @@ void TStudyFrm::EndSession() {
   endingSession_ = true;
   platform::CloseOpenMessageBoxes();
   if (recordView_) recordView_->reject();
+  if (reviewDialog_) reviewDialog_->reject();
   close();
 }
 

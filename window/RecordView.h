@@ -9,37 +9,19 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/record/Record.h"
+#include "window/RecordCell.h"
 
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
-
-struct RecordCellModel {
-  int poem = 0;         // 1..100
-  QString firstPhrase;  // first phrase of the verse asked first in this order
-  QString poet;
-  int judged = 0;
-  int correct = 0;
-  int lastKana = 0;  // meaningful only while correct > 0
-  int fewestKana = 0;
-  int kimarijiLength = 0;
-  QString kimarijiText;      // "む", "あさぼらけあ"
-  bool correctFlag = false;  // Correct in this order's status table
-  bool inRange = true;
-  record::Last last = record::Last::Never;
-  // 苦手: missed last, or last right only after the whole question verse.
-  bool weak = false;
-  // The last correct answer came with exactly its 決まり字 on screen (★).
-  bool WithinKimariji() const { return correct > 0 && lastKana == kimarijiLength; }
-  // The last correct answer came before the 決まり字 was complete: a guess that hit.
-  bool Guess() const { return correct > 0 && lastKana < kimarijiLength; }
-  bool Missed() const { return last == record::Last::Wrong; }
-};
 
 struct RecordViewModel {
   bool recordingOff = false;               // shown read-only, with a line that says so
@@ -59,9 +41,8 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, record::Order inU
                                     const std::function<bool(record::Order, int)>& correctFlag,
                                     const std::function<bool(int)>& inRange);
 
-class RecordCellWidget;
-class RecordBoard;
-class HistoryChart;
+class DayPage;
+class RecordGrid;
 
 class RecordView : public QDialog {
   Q_OBJECT
@@ -85,7 +66,7 @@ class RecordView : public QDialog {
   // The line under the grid with the full text of the cell in view.
   QLabel* Detail() const { return detail_; }
   QWidget* Chart() const;
-  QLabel* ChartSummary() const { return chartSummary_; }
+  QLabel* ChartSummary() const;
   // The legend of the cells' marks, shown with the cells only.
   QWidget* Legend() const { return legend_; }
   // 苦手を練習, for the order shown; pressed, it closes the window.
@@ -98,16 +79,17 @@ class RecordView : public QDialog {
   void SetEraser(std::function<RecordViewModel()> erase);
   QPushButton* EraseButton() const { return erase_; }
 
-  // What a cell says: its tool tip, one fact a line.
-  static QString CellText(const RecordCellModel& c);
-  // The same as one line, a sentence a fact: the accessible name and the detail line.
-  static QString CellSentence(const RecordCellModel& c);
-
  protected:
   // The arrow keys move within a group of radio buttons and choose.
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  QHBoxLayout* MakeSwitches();
+  QWidget* MakePages();
+  QLabel* MakeDetail();
+  QHBoxLayout* MakeBottom();
+  void FitPages(QLayout* outer);
+  void Follow(RecordGrid* grid);
   void Fill();
   void ShowDetail(int poem);
   void UpdatePage();
@@ -121,19 +103,15 @@ class RecordView : public QDialog {
   QLabel* summary_ = nullptr;
   QLabel* detail_ = nullptr;
   QWidget* legend_ = nullptr;
-  QLabel* chartSummary_ = nullptr;
   std::vector<QList<QRadioButton*>> radioGroups_;
   QRadioButton* orderA_ = nullptr;
   QRadioButton* orderB_ = nullptr;
-  QRadioButton* byNumber_ = nullptr;
-  QRadioButton* byKimariji_ = nullptr;
-  QRadioButton* byDay_ = nullptr;
+  std::vector<std::pair<Arrangement, QRadioButton*>> pageButtons_;  // the switch of pages, in order
   QStackedWidget* pages_ = nullptr;
-  RecordBoard* grid_ = nullptr;
-  RecordBoard* arranged_[2] = {nullptr, nullptr};  // A, B
+  RecordGrid* grid_ = nullptr;
+  RecordGrid* arranged_[2] = {nullptr, nullptr};  // A, B
   QScrollArea* arrangedScroll_[2] = {nullptr, nullptr};
-  QWidget* historyPage_ = nullptr;
-  HistoryChart* chart_ = nullptr;
+  DayPage* dayPage_ = nullptr;
   int hovered_ = 0;  // the cell under the mouse, 0 for none
   QPushButton* practice_ = nullptr;
   bool practiceAsked_ = false;

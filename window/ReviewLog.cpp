@@ -64,8 +64,7 @@ void TStudyFrm::LogJudgement(record::Order order, int poem, bool correct, int ka
   if (reactionPress_ && !questionKanaAt_.empty())
     e.reactionMs = std::max<int32_t>(0, platform::TickDiff(*reactionPress_, questionKanaAt_.front()));
   e.handlerTime = reactionByAction_;
-  // The one side drill so far is the practice.
-  e.source = SideDrillRunning() ? reviewlog::Source::Practice : reviewlog::Source::Drill;
+  e.source = SideDrillRunning() ? side_->source : reviewlog::Source::Drill;
   e.difficulty = memory.difficulty;
   e.stability = memory.stability;
   e.due = schedule::DateOf(memory.dueDay);

@@ -67,6 +67,7 @@ void TStudyFrm::BtnCLEARClick() {
   if (closed_) return;  // closed meanwhile: the defaults are on disk, the window is gone
   // Every key's default, results cleared, and the panel's controls with them.
   settings::ApplyStoredState(settings::kDefaults, &State);
+  State.Review = schedule::ReviewSettings();  // as the file now holds them
   SetPanelFromState();
   SetReadingOrderTexts();
   SetSUMI();

@@ -4,16 +4,18 @@
 // drill, whose state stays as it is.
 #include "core/drill/SideDrill.h"
 
+#include "core/log/ReviewLog.h"
 #include "window/StudyFrm.h"
 
 void TStudyFrm::StartSideDrill(const QString& name, const QString& doneMessage, record::Order order,
-                               const std::vector<int>& poems) {
+                               const std::vector<int>& poems, reviewlog::Source source) {
   if (closed_ || SideDrillRunning()) return;
   TDrillProgress progress = sidedrill::Begin(order, poems);
   if (progress.SumiCount == 0) return;
-  side_ = SideDrillRun{name, doneMessage, progress, EdtROUND->text(), EdtCOUNT->text(), EdtSUC->text()};
+  side_ = SideDrillRun{name, doneMessage, source, progress, EdtROUND->text(), EdtCOUNT->text(), EdtSUC->text()};
   SetReadingOrderTexts();  // the side drill's order, which may be the other one
   EdtCOUNT->setText(QStringLiteral("0"));
+  UpdateReviewAction();
   BtnSTARTClick();
 }
 
@@ -37,4 +39,5 @@ void TStudyFrm::EndSideDrill() {
   BtnQUIT->setEnabled(true);
   if (BtnSTART->isVisible()) BtnSTART->setFocus();
   EdtKAMI->setText(texts::StartPrompt());
+  UpdateReviewAction();
 }

@@ -31,6 +31,7 @@ TStudyFrm::TStudyFrm(QWidget* parent)
   CreateControls();
   CreateRecordAction();
   CreateKeyboardActions();
+  CreateReviewActions();
   BindEvents();
   StudyFrm = this;
   FormCreate();

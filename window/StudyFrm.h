@@ -18,9 +18,11 @@
 
 class QAbstractButton;
 class QAction;
+class QDialog;
 namespace reviewlog {
 class Log;
-}
+enum class Source;
+}  // namespace reviewlog
 class QCloseEvent;
 class QMenu;
 class RecordView;
@@ -121,8 +123,9 @@ class TStudyFrm : public QWidget {
   // started from the drill's S0 and run by the same round flow on its own progress; its rounds
   // are captioned "<name> 1", "<name> 2", …, and doneMessage is said once every poem was right.
   // Nothing when there are no poems or one runs already.
+  // `source` names the drill on the rows of the review log.
   void StartSideDrill(const QString& name, const QString& doneMessage, record::Order order,
-                      const std::vector<int>& poems);
+                      const std::vector<int>& poems, reviewlog::Source source);
   // Ends the running side drill (at its end, and before OK and the reset): the drill's view and
   // reading order come back as they were at its start.
   void EndSideDrill();
@@ -130,6 +133,24 @@ class TStudyFrm : public QWidget {
   // 苦手を練習 (window/Practice.cpp): a side drill over the weak poems of the order within the
   // ranges in force.
   void StartPractice(record::Order order);
+  // 今日の復習 (window/Review.cpp): a side drill over the poems of the review's set due today in
+  // the order, and the new poems left for today (schedule::DueToday). With nothing to ask, a
+  // message says when the next poem is due. Nothing unless SideDrillAllowed(). Without an order:
+  // the drill's reading order.
+  void StartReview(record::Order order);
+  void StartReview();
+  // How many poems StartReview would ask now in the order (the drill's order without one).
+  int ReviewDueCount(record::Order order) const;
+  int ReviewDueCount() const;
+  // Whether a side drill may start now: the drill waits at S0 (開始 shown and enabled) and no
+  // side drill runs. F3 and the menu's 今日の復習 act only then.
+  bool SideDrillAllowed() const;
+  // The message said when the review has nothing to ask in the order: when the next poem falls
+  // due, or why none ever will.
+  QString NoReviewMessage(record::Order order) const;
+  // 復習の設定…: a small dialog for the review's set, retention and new poems a day; OK takes
+  // them into State.Review, which the next save writes (window/Review.cpp).
+  void ShowReviewSettings();
   // 成績を消す: empties everything the 成績 window keeps about the learner, in both reading
   // orders (each poem's judgements and the days). The next save writes it, also while recording
   // is off. Neither the drill's progress nor the settings change (window/RecordWindow.cpp).
@@ -155,6 +176,10 @@ class TStudyFrm : public QWidget {
   void CreateRecordAction();
   // The state key (F4) and Shift+F10 (window/WindowMenu.cpp).
   void CreateKeyboardActions();
+  // 今日の復習 (F3, and in the window's menu) and 復習の設定… (window/Review.cpp).
+  void CreateReviewActions();
+  // 今日の復習 is enabled exactly when it would act: SideDrillAllowed().
+  void UpdateReviewAction();
   // The window's menu: in the settings view first every control of the panel, then 設定, 成績,
   // the state, 終了 and the about entry.
   void FillWindowMenu(QMenu* menu);
@@ -220,6 +245,9 @@ class TStudyFrm : public QWidget {
   QString lastPhrase_;                     // the question's last phrase, spoken after the end steps
   QAction* actRecord_ = nullptr;           // 成績… (F2, and in the context menus)
   QAction* actState_ = nullptr;            // いまの状態を読み上げる (F4, and in the menus)
+  QAction* actReview_ = nullptr;           // 今日の復習 (F3, and in the menus)
+  QAction* actReviewSettings_ = nullptr;   // 復習の設定… (in the menus)
+  QPointer<QDialog> reviewDialog_;         // the open 復習の設定 dialog
   // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> menuEntries_;
@@ -232,6 +260,7 @@ class TStudyFrm : public QWidget {
   // The running side drill: its progress, and the drill's texts that its rounds replace.
   struct SideDrillRun {
     QString name, doneMessage;
+    reviewlog::Source source;
     TDrillProgress progress;
     QString roundText, countText, sucText;
   };

@@ -119,6 +119,8 @@ void TStudyFrm::FillWindowMenu(QMenu* menu) {
       menuButtons_.push_back({a, b});
     }
     menuEntries_.push_back(actRecord_);
+    menuEntries_.push_back(actReview_);
+    menuEntries_.push_back(actReviewSettings_);
     menuEntries_.push_back(actState_);
     QAction* quit = entry([this] { BtnQUIT->click(); });
     quit->setObjectName(QStringLiteral("MenuBtnQUIT"));
@@ -141,6 +143,7 @@ void TStudyFrm::FillWindowMenu(QMenu* menu) {
     if (a->isCheckable()) a->setChecked(b->isChecked());
     if (b->parentWidget() == PnlConfig || b->parentWidget() == PnlDivision) a->setVisible(settings);
   }
+  UpdateReviewAction();  // with today's count in its text
   for (QAction* a : menuEntries_)
     if (a->isVisible()) menu->addAction(a);
 }

@@ -199,35 +199,53 @@ LoadResult ReadDecoded(int fd, off_t sizeSeen, DecodedText* out, std::string* re
   }
 }
 
-// Takes the lock, waiting up to kLockWaitMs for another copy's save to end. False (errno
-// EWOULDBLOCK) when it did not; a file system without locks counts as locked.
-bool Lock(int fd, int op) {
-  timespec start{}, now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  // Short pauses of varying length: a copy that saves again at once must not win every time
-  // against one that waits (the lock has no queue).
-  uint32_t jitter = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(start.tv_nsec);
-  for (;;) {
-    if (::flock(fd, op | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return true;  // no locks here (ENOLCK, EINVAL): go on unlocked
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const int64_t waitedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (waitedMs >= kLockWaitMs) return false;
-    jitter ^= jitter << 13;
-    jitter ^= jitter >> 17;
-    jitter ^= jitter << 5;
-    const timespec pause{0, static_cast<long>(500000 + jitter % 3000000)};  // 0.5 to 3.5 ms
-    ::nanosleep(&pause, nullptr);
-  }
-}
-
 // Whether the path still names the open file (another copy's save may have renamed a new
 // file over it while we waited for its lock).
 bool StillNames(const std::string& path, int fd) {
   struct stat a {
   }, b{};
   return ::stat(path.c_str(), &a) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// How long a save or a start waits for other copies' saves, counted from its first try.
+class Deadline {
+ public:
+  Deadline() { ::clock_gettime(CLOCK_MONOTONIC, &start_); }
+  bool Passed() const {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start_.tv_sec) * 1000 + (now.tv_nsec - start_.tv_nsec) / 1000000 >= kLockWaitMs;
+  }
+  uint32_t Seed() const { return static_cast<uint32_t>(start_.tv_nsec); }
+
+ private:
+  timespec start_{};
+};
+
+enum class Locking { Taken, Replaced, Busy };
+
+// Takes the lock on the open file the path names, waiting for another copy's save to end.
+// Replaced when meanwhile the path came to name another file (that save renamed its new file
+// over it): the new file's lock is free until that copy's next save, so the caller moves to it
+// at once; waiting for the old file's lock instead would lose to that next save every time, and
+// a copy that saves in a row would keep the other out. Busy once the deadline passed. A file
+// system without locks counts as locked.
+Locking Lock(int fd, int op, const std::string& path, const Deadline& deadline) {
+  // Short pauses of varying length: the lock has no queue, so two waiters must not keep
+  // trying in step.
+  uint32_t jitter = static_cast<uint32_t>(::getpid()) * 2654435761u ^ deadline.Seed();
+  for (;;) {
+    if (::flock(fd, op | LOCK_NB) == 0) return Locking::Taken;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Locking::Taken;  // no locks here (ENOLCK, EINVAL): go on unlocked
+    if (!StillNames(path, fd)) return Locking::Replaced;
+    if (deadline.Passed()) return Locking::Busy;
+    jitter ^= jitter << 13;
+    jitter ^= jitter >> 17;
+    jitter ^= jitter << 5;
+    const timespec pause{0, static_cast<long>(500000 + jitter % 3000000)};  // 0.5 to 3.5 ms
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 mode_t CurrentUmask() {
@@ -545,7 +563,8 @@ bool OpenTarget(const std::string& path, Target* t, std::string* reason) {
     *reason = Reason(errno);
     return false;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  const Deadline deadline;
+  for (;;) {
     t->fd.Reset();
     if (::lstat(t->path.c_str(), &t->st) != 0) {
       if (errno != ENOENT) break;
@@ -572,12 +591,17 @@ bool OpenTarget(const std::string& path, Target* t, std::string* reason) {
       *reason = "not a regular file";
       return false;
     }
-    if (!Lock(t->fd.get(), LOCK_EX)) {
+    const Locking lock = Lock(t->fd.get(), LOCK_EX, t->path, deadline);
+    // Re-read after the lock: the file may have changed while we waited.
+    if (lock == Locking::Taken && StillNames(t->path, t->fd.get())) {
+      if (::fstat(t->fd.get(), &t->st) != 0) break;
+      return true;
+    }
+    // Another copy's saves kept replacing the file, or one held it, the whole time.
+    if (lock == Locking::Busy || deadline.Passed()) {
       *reason = "locked by another program";
       return false;
     }
-    // Re-read after the lock: the file may have changed while we waited.
-    if (StillNames(t->path, t->fd.get()) && ::fstat(t->fd.get(), &t->st) == 0) return true;
   }
   *reason = Reason(errno);
   return false;
@@ -665,7 +689,8 @@ LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) 
     if (reason) *reason = why;
     return r;
   };
-  for (int attempt = 0;; ++attempt) {
+  const Deadline deadline;
+  for (;;) {
     // Looked at before it is opened: opening a FIFO would wait for a writer.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -682,8 +707,11 @@ LoadResult LoadFile(const std::string& path, IniFile* out, std::string* reason) 
       return fail(LoadResult::NotRegular, "not a regular file");
     // A save in progress is waited for; one that never ends does not keep the program from
     // starting.
-    const bool locked = Lock(fd.get(), LOCK_SH);
-    if (locked && attempt < 100 && !StillNames(path, fd.get())) continue;
+    // A file replaced meanwhile is read anew; past the deadline, the one open is read (a
+    // replaced file is whole: saves rename complete files over it).
+    const Locking lock = Lock(fd.get(), LOCK_SH, path, deadline);
+    if (lock == Locking::Replaced && !deadline.Passed()) continue;
+    if (lock == Locking::Taken && !StillNames(path, fd.get()) && !deadline.Passed()) continue;
     if (::fstat(fd.get(), &st) != 0) return fail(LoadResult::Unreadable, Reason(errno));
     std::string why;
     try {

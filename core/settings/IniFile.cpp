@@ -99,20 +99,21 @@ struct LineSpan {
   size_t start, textEnd, lineEnd;
 };
 
-// The first CR or LF from `from`, eight bytes at a time; size when there is none.
+// The first CR or LF from `from`; size when there is none. The library's memchr is far faster
+// than any loop of ours, so LF is looked for first and CR only before it; a block at a time, so
+// a file of lone CRs (LF nowhere near) is not searched to its end for every line.
 size_t FindLineBreak(const std::string& text, size_t from) {
   const char* s = text.data();
   const size_t n = text.size();
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  size_t i = from;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, s + i, 8);
-    const uint64_t lf = v ^ (kOnes * '\n'), cr = v ^ (kOnes * '\r');
-    if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh) break;
+  constexpr size_t kBlock = 4096;
+  for (size_t at = from; at < n; at += kBlock) {
+    const size_t len = std::min(kBlock, n - at);
+    const void* lf = std::memchr(s + at, '\n', len);
+    const size_t stop = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : at + len;
+    if (const void* cr = std::memchr(s + at, '\r', stop - at))
+      return static_cast<size_t>(static_cast<const char*>(cr) - s);
+    if (lf) return stop;
   }
-  for (; i < n; ++i)
-    if (s[i] == '\n' || s[i] == '\r') return i;
   return n;
 }
 
