@@ -28,6 +28,8 @@ class TestRules : public QObject {
   void fuzzDictionaryNamesEverySetting();
   void weakPoems_data();
   void weakPoems();
+  void practiceDrawsFromTheChosenSet_data();
+  void practiceDrawsFromTheChosenSet();
   void sideDrillLeavesTheDrillAlone_data();
   void sideDrillLeavesTheDrillAlone();
 };
@@ -214,6 +216,33 @@ void TestRules::weakPoems() {
   s = WithRanges("1100");
   progress::SetRanges(s);
   QCOMPARE(practice::WeakPoems(rec, record::Order::A, s), weak ? (std::vector<int>{1, 30}) : std::vector<int>{30});
+}
+
+// The practice draws from the set chosen for the review: a colour set whatever the ranges, or
+// the ranges in force. Poems 3 and 5 are 青, 1 and 4 桃, 30 青, 13 桃.
+void TestRules::practiceDrawsFromTheChosenSet_data() {
+  QTest::addColumn<QByteArray>("set");
+  QTest::addColumn<QByteArray>("ranges");
+  QTest::addColumn<std::vector<int>>("practised");
+  QTest::newRow("the ranges in force") << QByteArray("ranges") << QByteArray("1000")
+                                       << std::vector<int>{1, 3, 4, 5, 13};
+  QTest::newRow("青, poems beyond the ranges too")
+      << QByteArray("colour1") << QByteArray("1000") << std::vector<int>{3, 5, 30};
+  QTest::newRow("桃") << QByteArray("colour2") << QByteArray("0100") << std::vector<int>{1, 4, 13};
+  QTest::newRow("all hundred") << QByteArray("all") << QByteArray("0001") << std::vector<int>{1, 3, 4, 5, 13, 30, 77};
+}
+
+void TestRules::practiceDrawsFromTheChosenSet() {
+  QFETCH(QByteArray, set);
+  QFETCH(QByteArray, ranges);
+  QFETCH(std::vector<int>, practised);
+  record::Record rec;
+  for (int n : {1, 3, 4, 5, 13, 30, 77}) rec.Judge(record::Order::A, n, false, 0);
+  rec.Judge(record::Order::A, 2, true, 9);  // known: never practised
+  TDrillState s = WithRanges(ranges.constData());
+  progress::SetRanges(s);
+  s.Review.set = schedule::FromKey(set.toStdString());
+  QCOMPARE(practice::WeakPoems(rec, record::Order::A, s), practised);
 }
 
 // The table that loading, saving and the reset walk holds the file's keys, in the file's order,

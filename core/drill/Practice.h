@@ -10,8 +10,9 @@
 
 namespace practice {
 
-// The weak poems of the order (record::IsWeak) among those with InRange set in the state's table
-// of that order, in poem order.
+// The weak poems of the order (record::IsWeak) among those of the set the learner chose for the
+// review and the practice (s.Review.set): for the ranges in force, those with InRange set in the
+// state's table of that order. In poem order.
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s);
 
 }  // namespace practice
