@@ -775,6 +775,10 @@ void TestRecordWindow::reviewPageFromTheLog() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view->ReviewCell(1));
         QCOMPARE(view->Forecast()->text(), forecast);
+        if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
+          view->grab().save(
+              QString::fromLocal8Bit(dir) +
+              QStringLiteral("/recordreview%1-scale%2.png").arg(lower ? "B" : "A").arg(view->devicePixelRatio()));
         for (const QString& cell : cells) {
           const int poem = cell.section(QStringLiteral("番"), 0, 0).toInt();
           QWidget* w = view->ReviewCell(poem);
