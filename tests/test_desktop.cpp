@@ -269,6 +269,7 @@ class TestDesktop : public QObject {
   void pressActionsWaitForTheNextEvents_data();
   void pressActionsWaitForTheNextEvents();
   void shownTextsAreReadAsTheyChange();
+  void fieldsAreReadWhole();
   // Scale factor 2.
   void windowAndFontsScaleTogether_data();
   void windowAndFontsScaleTogether();
@@ -581,6 +582,35 @@ void TestDesktop::shownTextsAreReadAsTheyChange() {
     QVERIFY(!l->text().isEmpty());
     QCOMPARE(QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name), l->text());
   }
+}
+
+// A screen reader reads a field's text in runs of like attributes: every run must reach to the end
+// of the text, or the reader cuts the text short (the pace 151 was read as 15).
+void TestDesktop::fieldsAreReadWhole() {
+  Harness h;
+  h.WriteIni(IniWith({{"Interval", "151"}}));
+  TStudyFrm* f = h.Open();
+  h.Click(f->BtnSET);
+  h.Click(f->BtnCANCEL);
+  h.Click(f->BtnSTART);  // the counters and the question fill in
+  const std::pair<QLineEdit*, QString> fields[] = {
+      {f->EdtINTERVAL, "151"}, {f->EdtCOUNT, "1"}, {f->EdtSUC, "0"}, {f->EdtROUND, "第一回"}};
+  for (const auto& [e, text] : fields) {
+    QCOMPARE(e->text(), text);
+    QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(e)->textInterface();
+    QVERIFY2(t, qPrintable(e->objectName()));
+    QCOMPARE(t->characterCount(), text.size());
+    QCOMPARE(t->text(0, t->characterCount()), text);
+    for (int at = 0; at < text.size(); ++at) {
+      int start = -1, end = -1;
+      t->attributes(at, &start, &end);
+      QVERIFY2(start <= at && end == text.size(),
+               qPrintable(QStringLiteral("%1 at %2: %3-%4").arg(e->objectName()).arg(at).arg(start).arg(end)));
+      QCOMPARE(t->textAtOffset(at, QAccessible::LineBoundary, &start, &end), text);
+    }
+  }
+  QVERIFY(QAccessible::queryAccessibleInterface(f->EdtINTERVAL)->state().readOnly);
+  QCOMPARE(QAccessible::queryAccessibleInterface(f->EdtINTERVAL)->text(QAccessible::Value), QStringLiteral("151"));
 }
 
 void TestDesktop::windowAndFontsScaleTogether_data() {

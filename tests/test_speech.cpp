@@ -257,12 +257,16 @@ void TestSpeech::menuReachesEverySetting() {
     if (a->isChecked()) checked << a->text();
   QCOMPARE(checked, (QStringList{"1-25首", "51-75首", "76-100首", "上の句から読む", "正解結果を記録する",
                                  "歌の意味を表示する", "作者を表示する"}));
+  // A chosen setting holds the focus, so that a screen reader reads the control itself.
   Choose(menu, QStringLiteral("26-50首"));
   QVERIFY(f->CbUta2->isChecked());
+  QCOMPARE(QApplication::focusWidget(), f->CbUta2);
   Choose(open(), QStringLiteral("下の句から読む（逆順）"));
   QVERIFY(f->RadioButton2->isChecked() && !f->RadioButton1->isChecked());
+  QCOMPARE(QApplication::focusWidget(), f->RadioButton2);
   Choose(open(), QStringLiteral("作者を表示する"));
   QVERIFY(!f->CbDispAuthor->isChecked());
+  QCOMPARE(QApplication::focusWidget(), f->CbDispAuthor);
   // The pace: a small input over the track bar's range, so a value beyond it is clamped.
   bool asked = false;
   QTimer::singleShot(0, [&] {
@@ -275,6 +279,7 @@ void TestSpeech::menuReachesEverySetting() {
   });
   Choose(open(), QStringLiteral("詠む速さ: 151 ミリ秒…"));
   QVERIFY(asked);
+  QCOMPARE(f->focusWidget(), f->TrackBar1);
   QCOMPARE(f->TrackBar1->Position(), 600);
   QCOMPARE(f->EdtINTERVAL->text(), QStringLiteral("600"));
   Choose(open(), QStringLiteral("OK"));

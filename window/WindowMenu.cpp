@@ -17,6 +17,13 @@
 
 namespace {
 bool Usable(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
+
+// A setting chosen in the menu takes the focus, so that a screen reader reads the control itself
+// with its new value, and the keys go on from there (Space toggles it again, the arrows move the
+// pace). Its tab stop stays as it was.
+void FocusChosen(QWidget* w) {
+  if (Usable(w)) w->setFocus(Qt::OtherFocusReason);
+}
 }  // namespace
 
 QString JoinSentences(const QStringList& parts) {
@@ -83,13 +90,18 @@ void TStudyFrm::FillWindowMenu(QMenu* menu) {
       const int v =
           QInputDialog::getInt(this, QStringLiteral("詠む速さ"), QStringLiteral("ミリ秒 (0～%1)").arg(kMaxInterval),
                                TrackBar1->Position(), TrackBar1->minimum(), TrackBar1->maximum(), 1, &ok);
-      if (ok && !closed_) TrackBar1->SetPosition(v);
+      if (closed_) return;
+      if (ok) TrackBar1->SetPosition(v);
+      FocusChosen(TrackBar1);
     });
     menuPace_->setObjectName(QStringLiteral("MenuPace"));
     auto* order = new QActionGroup(this);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1, RadioButton2, CbSavePref, CbDispImi, CbDispAuthor}) {
-      QAction* a = entry([b] { b->click(); });
+      QAction* a = entry([b] {
+        b->click();
+        FocusChosen(b);
+      });
       a->setCheckable(true);
       a->setObjectName(QStringLiteral("Menu") + b->objectName());
       if (qobject_cast<QRadioButton*>(b)) order->addAction(a);

@@ -13,21 +13,11 @@
 # - the start of a round: its caption and how many poems it asks.
 # The scenario runs in a private D-Bus session, where the accessibility bus starts on demand.
 source "$(dirname "$0")/lib.sh"
-if [[ -z "${PIVRA_PRIVATE_SESSION:-}" ]]; then
-  E2E_NAME=orca
-  need dbus-run-session dbus
-  # Orca's, the desktop's and the accessibility bus's settings and caches stay in a home of
-  # the session's own, out of the user's.
-  home=$(mktemp -d "${TMPDIR:-/tmp}/pivra-e2e-orca-home.XXXXXX")
-  exec dbus-run-session -- env PIVRA_PRIVATE_SESSION=1 PIVRA_SESSION_HOME="$home" HOME="$home" \
-    XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-    GSETTINGS_BACKEND=memory bash "$0" "$@"
-fi
+source "$(dirname "$0")/orca_lib.sh"
+orca_session orca "$@"
 e2e_init orca
-need orca orca
 need xset x11-xserver-utils
 need xev x11-utils
-[[ -x /usr/libexec/at-spi-bus-launcher ]] || need at-spi-bus-launcher at-spi2-core
 
 readonly ROUND_OVER='　　　　　詠み終えました。　　　　　'
 # Poems 1, 2 and 3 are the only ones of range 1-25 not yet correct: a round of three.
@@ -37,16 +27,7 @@ declare -A SHIMO=([1]='わがころもでは つゆにぬれつつ' [2]='ころ�
   [3]='ながながしよを ひとりかもねむ')
 declare -A POET=([1]='天智天皇' [2]='持統天皇' [3]='柿本人麻呂')
 
-# Orca refuses to start while another Orca of the same user runs (another run of this test).
-for ((i = 0; i < 600; i++)); do
-  pgrep -u "$(id -u)" -x orca >/dev/null || break
-  sleep 0.1
-done
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-  [[ -n "${CI:-}" ]] && fail "another Orca of this user runs"
-  echo "SKIP orca: another Orca of this user runs" >&2
-  exit 77
-fi
+orca_wait_alone
 
 ini=(Uta1=1 Uta2=0 Uta3=0 Uta4=0 Interval=100 Round=1)
 for n in {4..25}; do ini+=("A$n=1"); done
@@ -55,48 +36,7 @@ write_ini "${ini[@]}"
 start_xvfb
 xset r on
 xset r rate 250 30
-LOG="$E2E_DIR/orca.log"
-mkdir -p "$E2E_DIR/orca-prefs"
-XDG_RUNTIME_DIR="$E2E_DIR/runtime" /usr/bin/python3 "$(dirname "$0")/orca_run.py" "$LOG" \
-  "$E2E_DIR/orca-prefs" >"$E2E_DIR/orca.out" 2>&1 &
-ORCA_PID=$!
-stop_orca() {
-  [[ -n "${ORCA_PID:-}" ]] || return 0
-  # Orca handles SIGTERM only when an event wakes it: the log is written a line at a time, so
-  # nothing is lost by ending it outright.
-  kill -KILL "$ORCA_PID" 2>/dev/null || true
-  wait "$ORCA_PID" 2>/dev/null || true
-  ORCA_PID=""
-}
-trap 'rc=$?; stop_orca; rm -rf "$PIVRA_SESSION_HOME"; (exit $rc); cleanup' EXIT
-
-# What Orca has said so far, one utterance a line.
-spoken() { grep -a ' - SPEECH OUTPUT: ' "$LOG" 2>/dev/null | sed -n "s/^.* - SPEECH OUTPUT: '\\([^']*\\)'.*$/\\1/p" || true; }
-# The number of utterances so far; spoken_since N: those after the first N.
-said() { spoken | wc -l; }
-spoken_since() { spoken | tail -n "+$(($1 + 1))"; }
-
-# wait_spoken TEXT WHAT: until an utterance after the first $from contains TEXT.
-from=0
-wait_spoken() {
-  local end=$((SECONDS + WAIT_SECONDS))
-  while ((SECONDS < end)); do
-    spoken_since "$from" | grep -qF -- "$1" && return 0
-    alive "$ORCA_PID" || fail "Orca ended while waiting for $2"
-    sleep 0.1
-  done
-  fail "Orca never said $2 ('$1')"
-}
-# Orca has turned accessibility on before the program starts (Qt asks once, at its start).
-a11y_on() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
-    string:org.a11y.Status string:IsEnabled 2>/dev/null | grep -q 'boolean true'
-}
-for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
-  grep -q 'ORCA: Starting registry' "$LOG" 2>/dev/null && a11y_on && break
-  alive "$ORCA_PID" || fail "Orca did not start: $(tail -5 "$E2E_DIR/orca.out")"
-  sleep 0.1
-done
+start_orca
 start_program
 find_main_window
 xdotool windowfocus --sync "$MAIN_WID" || fail "cannot focus the main window"
@@ -248,9 +188,5 @@ for n in 1 2 3; do
     *) [[ "$(record_value "A$n")" == 1,1,* ]] || fail "poem $n: '$(record_value "A$n")', not judged once and right" ;;
   esac
 done
-# Qt's bridge reports the keys that the screen reader answered late (Orca writing its log is
-# slow); nothing else is printed.
-if grep -v '^QSpiApplication::' "$E2E_DIR/app.stderr" | grep -q .; then
-  fail "the program printed something"
-fi
+expect_only_bridge_lines
 log "passed"
