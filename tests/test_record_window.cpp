@@ -5,8 +5,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,8 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/log/ReviewLog.h"
 #include "support/Harness.h"
+#include "support/ReviewLogRows.h"
 #include "window/RecordView.h"
 
 using record::Order;
@@ -646,16 +644,6 @@ void TestRecordWindow::countsFollowTheConfirmedRanges() {
 
 namespace {
 
-struct LogRow {
-  Order order;
-  int poem;
-  const char* day;
-  const char* due;
-  double stability;
-  int reactionMs;  // -1: none
-  reviewlog::Source source;
-};
-
 // Today is 2026-12-16, in the set 青 (3 5 6 12 14 24 30 31 50 57 61 62 69 70 74 75 76 82 91 100),
 // one new poem a day. Upper verse first: 3 judged four times, last on the 10th (stability 4,
 // due the 14th); 12 in yesterday's review (due today); 14 in yesterday's review (due the 18th);
@@ -670,7 +658,7 @@ const std::vector<LogRow> kReviewRows = {
     {Order::A, 3, "2026-12-10", "2026-12-14", 4, 800, reviewlog::Source::Drill},
     {Order::A, 12, "2026-12-15", "2026-12-16", 2, 800, reviewlog::Source::Review},
     {Order::A, 14, "2026-12-15", "2026-12-18", 3, 700, reviewlog::Source::Review},
-    {Order::A, 5, "2026-12-15", "2026-12-25", 10, -1, reviewlog::Source::Drill},
+    {Order::A, 5, "2026-12-15", "2026-12-25", 10, std::nullopt, reviewlog::Source::Drill},
     {Order::A, 50, "2026-12-16", "2026-12-18", 3, 600, reviewlog::Source::Drill},
     {Order::A, 57, "2026-11-01", "2027-01-30", 90, 500, reviewlog::Source::Review},
     {Order::B, 30, "2026-12-11", "2026-12-12", 2, 1000, reviewlog::Source::Drill},
@@ -681,27 +669,6 @@ QByteArray ReviewIni() {
   return IniWithOnlyPoem(23, {{"Round", "3"}}) +
          "[Pivra100.History]\r\n2026-12-15=4,3,1,2,1,0\r\n"
          "[Pivra100.Review]\r\nSet=colour1\r\nRetention=90\r\nNewPerDay=1\r\n";
-}
-
-void WriteReviewLog(const Harness& h) {
-  reviewlog::Log log(
-      QFile::encodeName(QDir(h.Dir()).filePath(QStringLiteral("Pivra100.reviews.sqlite"))).toStdString());
-  for (const LogRow& r : kReviewRows) {
-    reviewlog::Entry e;
-    e.day = r.day;
-    e.order = r.order;
-    e.poem = r.poem;
-    e.correct = true;
-    e.kana = 4;
-    e.kimariji = 2;
-    if (r.reactionMs >= 0) e.reactionMs = r.reactionMs;
-    e.source = r.source;
-    e.difficulty = 5;
-    e.stability = r.stability;
-    e.due = r.due;
-    std::string reason;
-    if (!log.Append(e, &reason)) qFatal("cannot write the test's log: %s", reason.c_str());
-  }
 }
 
 QRadioButton* RadioOf(QWidget* view, const QString& text) {
@@ -754,7 +721,7 @@ void TestRecordWindow::reviewPageFromTheLog() {
   const auto restore = qScopeGuard([] { record::SetToday(nullptr); });
   Harness h;
   h.WriteIni(ReviewIni());
-  WriteReviewLog(h);
+  WriteReviewLog(h.Dir(), kReviewRows);
   h.Open();
   bool ran = false;
   WhileRecordOpen(
@@ -830,7 +797,7 @@ void TestRecordWindow::reviewButton() {
   h.WriteIni(when == "nothing due" ? IniWithOnlyPoem(23, {{"Round", "3"}}) +
                                          "[Pivra100.Review]\r\nSet=colour1\r\nRetention=90\r\nNewPerDay=0\r\n"
                                    : ReviewIni());
-  if (when != "nothing due") WriteReviewLog(h);
+  if (when != "nothing due") WriteReviewLog(h.Dir(), kReviewRows);
   TStudyFrm* f = h.Open();
   if (when == "S2") h.Press(Qt::Key_Return);
   const QString before = f->EdtROUND->text();
