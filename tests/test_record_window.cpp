@@ -755,6 +755,19 @@ void TestRecordWindow::reviewPageFromTheLog() {
           QTest::mouseClick(w, Qt::LeftButton);
           QCOMPARE(view->Detail()->text(), cell);
         }
+        // The field of a poem whose day has come is orange; the others keep the field's colour.
+        const auto field = [](QWidget* cell) {
+          const QImage img = cell->grab().toImage();
+          const qreal dpr = img.devicePixelRatio();
+          return img.pixelColor(QPoint(int(cell->width() / 2 * dpr), int((cell->height() - 4) * dpr)));
+        };
+        const QColor base = view->palette().color(QPalette::Base);
+        for (int poem = 1; poem <= 100; ++poem) {
+          const bool due = lower ? poem == 30 || poem == 31 : poem == 3 || poem == 12;
+          const QColor c = field(view->ReviewCell(poem));
+          QVERIFY2(due ? c.hslHue() >= 22 && c.hslHue() <= 45 && c.hslSaturation() >= 60 : c == base,
+                   qPrintable(QStringLiteral("%1: %2").arg(poem).arg(c.name())));
+        }
         // Tab goes on from the cells to the button.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view->ReviewButton());
