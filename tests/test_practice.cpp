@@ -21,6 +21,7 @@ class TestPractice : public QObject {
   void asksTheWeakPoemsAndLeavesTheDrillAlone();
   void aMissComesBackInTheNextRound();
   void reverseOrderDrawsFromItsOwnRecord();
+  void drawsFromTheSetChosenForTheReview();
   void practisesTheOrderTheWindowShows();
   void buttonOnlyWhileTheDrillWaits_data();
   void buttonOnlyWhileTheDrillWaits();
@@ -184,6 +185,18 @@ void TestPractice::aMissComesBackInTheNextRound() {
     poems += QString::number(e.poem) + (e.correct ? "+ " : "- ");
   }
   QVERIFY2(poems == "23- 25+ 23+ " || poems == "25- 23+ 25+ ", qPrintable(poems));
+}
+
+// With 桃 chosen for the review (復習の設定…), the practice asks the weak poems of 桃 whatever
+// the ranges: 40 (桃, outside range 1), not 23 (緑) or 25 (橙).
+void TestPractice::drawsFromTheSetChosenForTheReview() {
+  Harness h;
+  h.WriteIni(Prepared() + "[Pivra100.Review]\r\nSet=colour2\r\n");
+  TStudyFrm* f = h.Open();
+  StartPractice(QStringLiteral("苦手 1首を練習"));
+  QCOMPARE(f->EdtKAMI->text(), QStringLiteral("しのぶれど いろにいでにけり わがこひは"));
+  AnswerAndJudge(h, f, true);
+  QCOMPARE(h.MessageTexts(), QStringList{kPracticeDone});
 }
 
 void TestPractice::reverseOrderDrawsFromItsOwnRecord() {

@@ -318,8 +318,8 @@ void TestReview::f3OnlyWhileTheDrillWaits() {
   QFETCH(QString, when);
   QFETCH(bool, acts);
   Harness h;
-  // 23 and 25 weak, for the practice: 23 missed, 25 right after its whole verse.
-  h.WriteIni(Drill() + kBlue + "[Pivra100.Record]\r\nA23=1,0\r\nA25=1,1,18,18\r\n");
+  // 3 and 6 missed, for the practice, which draws from 青 too.
+  h.WriteIni(Drill() + kBlue + "[Pivra100.Record]\r\nA3=1,0\r\nA6=1,0\r\n");
   WriteLog(h, kFixture);
   TStudyFrm* f = h.Open();
   if (when == "question") {

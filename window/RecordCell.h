@@ -27,6 +27,8 @@ struct RecordCellModel {
   QString kimarijiText;      // "む", "あさぼらけあ"
   bool correctFlag = false;  // Correct in this order's status table
   bool inRange = true;
+  // Among the poems 苦手を練習 draws from: the set chosen for the review, by default the ranges.
+  bool practised = true;
   record::Last last = record::Last::Never;
   // 苦手: missed last, or last right only after the whole question verse.
   bool weak = false;

@@ -55,6 +55,7 @@ RecordViewModel MakeRecordViewModel(const record::Record& rec, Order inUse, bool
       c.kimarijiText = QString::fromStdString(o == Order::A ? k.upperText[n] : k.lowerText[n]);
       c.correctFlag = correctFlag(o, n);
       c.inRange = inRange(n);
+      c.practised = c.inRange;
       // While recording is off the record is shown as it stands; it only does not grow.
       const record::PoemRecord& r = rec.At(o, n);
       c.judged = r.judged;
@@ -376,7 +377,7 @@ void RecordView::UpdatePage() {
 int RecordView::WeakCount(Order order) const {
   int weak = 0;
   for (int n = 1; n <= kPoemCount; ++n)
-    if (model_.Cell(order, n).inRange && model_.Cell(order, n).weak) ++weak;
+    if (model_.Cell(order, n).practised && model_.Cell(order, n).weak) ++weak;
   return weak;
 }
 

@@ -87,7 +87,7 @@ class RecordView : public QDialog {
   QWidget* ReviewCell(int poem) const;
   // The line of the page 復習 with the counts due on the next seven days.
   QLabel* Forecast() const { return forecast_; }
-  // Weak poems of the order within the ranges in force.
+  // Weak poems of the order among those 苦手を練習 draws from (by default the ranges in force).
   int WeakCount(record::Order order) const;
   // 成績を消す…: asks first (いいえ the default); on はい calls erase, which empties the record and
   // gives what to show from then on. Without an eraser the button stays disabled.

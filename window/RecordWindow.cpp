@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 
+#include "core/drill/Practice.h"
 #include "core/log/ReviewLog.h"
 #include "core/schedule/Fsrs.h"
 #include "core/schedule/Review.h"
@@ -40,6 +42,12 @@ RecordViewModel TStudyFrm::RecordModel() const {
   // S0 in the drill view: 開始 is shown and enabled (it is disabled from the start of a round
   // to its end).
   model.practiceAllowed = !SideDrillRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
+  // 苦手を練習 counts the weak poems of the set it draws from.
+  for (record::Order o : {record::Order::A, record::Order::B}) {
+    const std::vector<int> drawn = practice::PoemsDrawn(o, State);
+    for (int n = 1; n <= kPoemCount; ++n)
+      (o == record::Order::A ? model.a[n] : model.b[n]).practised = std::binary_search(drawn.begin(), drawn.end(), n);
+  }
   AddReviewFacts(&model);
   return model;
 }

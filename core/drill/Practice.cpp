@@ -2,22 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/drill/Practice.h"
 
-#include <algorithm>
-
 #include "core/schedule/Sets.h"
 
 namespace practice {
 
-std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s) {
+std::vector<int> PoemsDrawn(record::Order order, const TDrillState& s) {
+  if (s.Review.set.kind != schedule::SetKind::Ranges) return schedule::Poems(s.Review.set, order, s.UtaRange);
+  // The ranges as the drill set them: its own table of the order.
   const TUtaStatus* table = order == record::Order::A ? s.UtaStatusA : s.UtaStatusB;
-  // The ranges as the drill set them (its own table), or the set the learner chose.
-  const bool ranges = s.Review.set.kind == schedule::SetKind::Ranges;
-  const std::vector<int> set = ranges ? std::vector<int>() : schedule::Poems(s.Review.set, order, s.UtaRange);
   std::vector<int> out;
-  for (int n = 1; n <= kPoemCount; ++n) {
-    const bool drawn = ranges ? table[n].InRange == 1 : std::binary_search(set.begin(), set.end(), n);
-    if (drawn && record::IsWeak(rec, order, n)) out.push_back(n);
-  }
+  for (int n = 1; n <= kPoemCount; ++n)
+    if (table[n].InRange == 1) out.push_back(n);
+  return out;
+}
+
+std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s) {
+  std::vector<int> out;
+  for (int n : PoemsDrawn(order, s))
+    if (record::IsWeak(rec, order, n)) out.push_back(n);
   return out;
 }
 

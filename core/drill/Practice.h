@@ -10,9 +10,12 @@
 
 namespace practice {
 
-// The weak poems of the order (record::IsWeak) among those of the set the learner chose for the
-// review and the practice (s.Review.set): for the ranges in force, those with InRange set in the
-// state's table of that order. In poem order.
+// The poems the practice draws from in the order, ascending: the set the learner chose for the
+// review and the practice (s.Review.set); for the ranges in force, those with InRange set in the
+// state's table of that order.
+std::vector<int> PoemsDrawn(record::Order order, const TDrillState& s);
+
+// The weak poems (record::IsWeak) of the order among those it draws from, in poem order.
 std::vector<int> WeakPoems(const record::Record& rec, record::Order order, const TDrillState& s);
 
 }  // namespace practice
