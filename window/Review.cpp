@@ -147,7 +147,8 @@ void TStudyFrm::CreateReviewActions() {
   actReview_->setShortcutContext(Qt::WindowShortcut);
   addAction(actReview_);
   connect(actReview_, &QAction::triggered, this, [this] { StartReview(); });
-  BtnSTART->installEventFilter(new StartWatcher(this, [this] { UpdateReviewAction(); }));
+  startWatcher_ = new StartWatcher(this, [this] { UpdateReviewAction(); });
+  BtnSTART->installEventFilter(startWatcher_);
   UpdateReviewAction();
 
   actReviewSettings_ = new QAction(QStringLiteral("復習の設定…"), this);

@@ -39,6 +39,8 @@ TStudyFrm::TStudyFrm(QWidget* parent)
 
 TStudyFrm::~TStudyFrm() {
   if (StudyFrm == this) StudyFrm = nullptr;
+  // 開始 is hidden as the controls go, after this object has stopped being a TStudyFrm.
+  delete startWatcher_;
 }
 
 void TStudyFrm::Say(const QString& text) {

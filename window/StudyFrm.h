@@ -250,6 +250,7 @@ class TStudyFrm : public QWidget {
   QAction* actReview_ = nullptr;           // 今日の復習 (F3, and in the menus)
   QAction* actReviewSettings_ = nullptr;   // 復習の設定… (in the menus)
   QPointer<QDialog> reviewDialog_;         // the open 復習の設定 dialog
+  QObject* startWatcher_ = nullptr;        // keeps actReview_ in step with 開始
   // The window's menu and its entries, made when it first opens (window/WindowMenu.cpp).
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> menuEntries_;
