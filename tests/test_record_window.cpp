@@ -11,10 +11,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include "support/Harness.h"
+#include "support/ReviewLogRows.h"
 #include "window/RecordView.h"
 
 using record::Order;
@@ -42,6 +44,10 @@ class TestRecordWindow : public QObject {
   void aGuessStaysWeak();
   void countsFollowTheConfirmedRanges_data();
   void countsFollowTheConfirmedRanges();
+  void reviewPageFromTheLog_data();
+  void reviewPageFromTheLog();
+  void reviewButton_data();
+  void reviewButton();
 };
 
 namespace {
@@ -634,6 +640,207 @@ void TestRecordWindow::countsFollowTheConfirmedRanges() {
   QVERIFY(!f->CbUta2->isChecked());
   if (cancel) h.Click(f->BtnCANCEL);
   QCOMPARE(summary(), before);
+}
+
+namespace {
+
+// Today is 2026-12-16, in the set 青 (3 5 6 12 14 24 30 31 50 57 61 62 69 70 74 75 76 82 91 100),
+// one new poem a day. Upper verse first: 3 judged four times, last on the 10th (stability 4,
+// due the 14th); 12 in yesterday's review (due today); 14 in yesterday's review (due the 18th);
+// 5 yesterday, no reaction time (due the 25th); 50 first judged today (today's new poem, due
+// the 18th); 57 in a review before the chart's days (due next year). Lower verse first: 30 due
+// the 12th, 31 in yesterday's review (due the 15th). The record's days: the 15th, four
+// judgements upper verse first (three correct, one at the 決まり字), two lower (one correct).
+const std::vector<LogRow> kReviewRows = {
+    {Order::A, 3, "2026-12-07", "2026-12-08", 1, 100, reviewlog::Source::Drill},
+    {Order::A, 3, "2026-12-08", "2026-12-09", 2, 1500, reviewlog::Source::Drill},
+    {Order::A, 3, "2026-12-09", "2026-12-10", 3, 1000, reviewlog::Source::Drill},
+    {Order::A, 3, "2026-12-10", "2026-12-14", 4, 800, reviewlog::Source::Drill},
+    {Order::A, 12, "2026-12-15", "2026-12-16", 2, 800, reviewlog::Source::Review},
+    {Order::A, 14, "2026-12-15", "2026-12-18", 3, 700, reviewlog::Source::Review},
+    {Order::A, 5, "2026-12-15", "2026-12-25", 10, std::nullopt, reviewlog::Source::Drill},
+    {Order::A, 50, "2026-12-16", "2026-12-18", 3, 600, reviewlog::Source::Drill},
+    {Order::A, 57, "2026-11-01", "2027-01-30", 90, 500, reviewlog::Source::Review},
+    {Order::B, 30, "2026-12-11", "2026-12-12", 2, 1000, reviewlog::Source::Drill},
+    {Order::B, 31, "2026-12-15", "2026-12-15", 1, 1000, reviewlog::Source::Review},
+};
+
+QByteArray ReviewIni() {
+  return IniWithOnlyPoem(23, {{"Round", "3"}}) +
+         "[Pivra100.History]\r\n2026-12-15=4,3,1,2,1,0\r\n"
+         "[Pivra100.Review]\r\nSet=colour1\r\nRetention=90\r\nNewPerDay=1\r\n";
+}
+
+QRadioButton* RadioOf(QWidget* view, const QString& text) {
+  for (QRadioButton* r : view->findChildren<QRadioButton*>())
+    if (r->text() == text) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+void TestRecordWindow::reviewPageFromTheLog_data() {
+  QTest::addColumn<bool>("lower");
+  QTest::addColumn<QStringList>("cells");  // the names of cells 3, 12, 5, 6 (30, 31 lower)
+  QTest::addColumn<QString>("forecast");
+  QTest::addColumn<QString>("chart");
+  // The chance of recall by the published forgetting curve of FSRS-6, (1 + f t / S)^-0.1542,
+  // f = 0.9^(-1/0.1542) - 1: 6 days at stability 4 give 87 %, 1 at 2 94 %, 1 at 10 99 %, 5 at
+  // 2 83 %.
+  QTest::newRow("upper verse first")
+      << false
+      << QStringList{"3番「あしびきの」柿本人麻呂。思い出せる確率：今 87%。次の復習：今日（12月14日から）。"
+                     "反応時間：直近3回の中央値 1.00秒。決まり字「あし」（2字）",
+                     "12番「あまつかぜ」僧正遍昭。思い出せる確率：今 94%。次の復習：今日。反応時間：直近1回の中央値 "
+                     "0.80秒。決まり字「あまつ」（3字）",
+                     "5番「おくやまに」猿丸大夫。思い出せる確率：今 99%。次の復習：12月25日（あと9日）。反応時間："
+                     "記録なし。決まり字「おく」（2字）",
+                     "6番「かささぎの」中納言家持。思い出せる確率：まだ答えていません。次の復習：新しい歌。反応時間："
+                     "記録なし。決まり字「かさ」（2字）"}
+      << "復習の予定：12/17 0首　12/18 2首　12/19 0首　12/20 0首　12/21 0首　12/22 0首　12/23 0首"
+      << "直近30日（11月17日〜12月16日、上の句から）：判定 4回、正解 3回（うち決まり字で 1回）、正解の割合 75%"
+         "（決まり字で 25%）。記録のある日 1日、最も多い日は12月15日（判定 4回）。このうち今日の復習の判定 2回。";
+  QTest::newRow("lower verse first")
+      << true
+      << QStringList{"30番「あかつきばかり」壬生忠岑。思い出せる確率：今 83%。次の復習：今日（12月12日から）。"
+                     "反応時間：直近1回の中央値 1.00秒。決まり字「あか」（2字）"}
+      << "復習の予定：12/17 0首　12/18 0首　12/19 0首　12/20 0首　12/21 0首　12/22 0首　12/23 0首"
+      << "直近30日（11月17日〜12月16日、下の句から）：判定 2回、正解 1回（うち決まり字で 0回）、正解の割合 50%"
+         "（決まり字で 0%）。記録のある日 1日、最も多い日は12月15日（判定 2回）。このうち今日の復習の判定 1回。";
+}
+
+// The page 復習 reached by the keyboard: each cell's chance of recall now, its day and the
+// median of its last three reaction times, written out from the fixture's log; the counts due
+// on the next seven days; the day chart's line with the review's judgements of the order.
+void TestRecordWindow::reviewPageFromTheLog() {
+  QFETCH(bool, lower);
+  QFETCH(QStringList, cells);
+  QFETCH(QString, forecast);
+  QFETCH(QString, chart);
+  record::SetToday(TestDay);
+  const auto restore = qScopeGuard([] { record::SetToday(nullptr); });
+  Harness h;
+  h.WriteIni(ReviewIni());
+  WriteReviewLog(h.Dir(), kReviewRows);
+  h.Open();
+  bool ran = false;
+  WhileRecordOpen(
+      [&](QWidget* window) {
+        auto* view = qobject_cast<RecordView*>(window);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        if (lower)
+          QTest::mouseClick(RadioOf(view, QStringLiteral("下の句から読む（逆順）")), Qt::LeftButton, {}, QPoint(4, 4));
+        // The switch of pages by its arrows, then Tab into the cells.
+        QRadioButton* byNumber = RadioOf(view, QStringLiteral("歌番号順"));
+        byNumber->setFocus();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), RadioOf(view, QStringLiteral("復習")));
+        QCOMPARE(view->Shown(), RecordView::Arrangement::Review);
+        QCOMPARE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name),
+                 QStringLiteral("復習"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view->ReviewCell(1));
+        QCOMPARE(view->Forecast()->text(), forecast);
+        if (const QByteArray dir = qgetenv("PIVRA_ARTIFACTS"); !dir.isEmpty())
+          view->grab().save(
+              QString::fromLocal8Bit(dir) +
+              QStringLiteral("/recordreview%1-scale%2.png").arg(lower ? "B" : "A").arg(view->devicePixelRatio()));
+        for (const QString& cell : cells) {
+          const int poem = cell.section(QStringLiteral("番"), 0, 0).toInt();
+          QWidget* w = view->ReviewCell(poem);
+          QVERIFY(w->isVisible());
+          QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), cell);
+          QCOMPARE(w->toolTip(), QString(cell).replace(QStringLiteral("。"), QStringLiteral("\n")));
+          QTest::mouseClick(w, Qt::LeftButton);
+          QCOMPARE(view->Detail()->text(), cell);
+        }
+        // The field of a poem whose day has come is orange; the others keep the field's colour.
+        const auto field = [](QWidget* cell) {
+          const QImage img = cell->grab().toImage();
+          const qreal dpr = img.devicePixelRatio();
+          return img.pixelColor(QPoint(int(cell->width() / 2 * dpr), int((cell->height() - 4) * dpr)));
+        };
+        const QColor base = view->palette().color(QPalette::Base);
+        for (int poem = 1; poem <= 100; ++poem) {
+          const bool due = lower ? poem == 30 || poem == 31 : poem == 3 || poem == 12;
+          const QColor c = field(view->ReviewCell(poem));
+          QVERIFY2(due ? c.hslHue() >= 22 && c.hslHue() <= 45 && c.hslSaturation() >= 60 : c == base,
+                   qPrintable(QStringLiteral("%1: %2").arg(poem).arg(c.name())));
+        }
+        // Tab goes on from the cells to the button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view->ReviewButton());
+        // The day chart's line.
+        QTest::mouseClick(RadioOf(view, QStringLiteral("日ごとの記録")), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(view->ChartSummary()->text(), chart);
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+}
+
+void TestRecordWindow::reviewButton_data() {
+  QTest::addColumn<QString>("when");  // S0, S2 (a round running), other order, nothing due
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<int>("yomijun");  // of the review started (1 upper verse first, 0 lower), -1 for none
+  // Upper verse first: 3 and 12 due, today's one new poem taken by 50. Lower: 30 and 31 due,
+  // and one new poem.
+  QTest::newRow("at S0") << "S0"
+                         << "今日の復習 2首" << true << 1;
+  QTest::newRow("the other order") << "other order"
+                                   << "今日の復習 3首（下の句から）" << true << 0;
+  QTest::newRow("a round running") << "S2"
+                                   << "今日の復習 2首" << false << -1;
+  QTest::newRow("nothing due") << "nothing due"
+                               << "今日の復習 0首" << false << -1;
+}
+
+// 今日の復習 N首 on the page 復習: the count of the order shown, off unless the drill waits for
+// 開始 and something is due; pressed, it closes the window and starts the review of that order.
+void TestRecordWindow::reviewButton() {
+  QFETCH(QString, when);
+  QFETCH(QString, caption);
+  QFETCH(bool, enabled);
+  QFETCH(int, yomijun);
+  record::SetToday(TestDay);
+  const auto restore = qScopeGuard([] { record::SetToday(nullptr); });
+  Harness h;
+  h.WriteIni(when == "nothing due" ? IniWithOnlyPoem(23, {{"Round", "3"}}) +
+                                         "[Pivra100.Review]\r\nSet=colour1\r\nRetention=90\r\nNewPerDay=0\r\n"
+                                   : ReviewIni());
+  if (when != "nothing due") WriteReviewLog(h.Dir(), kReviewRows);
+  TStudyFrm* f = h.Open();
+  if (when == "S2") h.Press(Qt::Key_Return);
+  const QString before = f->EdtROUND->text();
+  bool ran = false;
+  WhileRecordOpen(
+      [&](QWidget* window) {
+        auto* view = qobject_cast<RecordView*>(window);
+        if (when == "other order")
+          QTest::mouseClick(RadioOf(view, QStringLiteral("下の句から読む（逆順）")), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(RadioOf(view, QStringLiteral("復習")), Qt::LeftButton, {}, QPoint(4, 4));
+        QPushButton* b = view->ReviewButton();
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), caption);
+        QCOMPARE(b->isEnabled(), enabled);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(window->isVisible(), !enabled);
+      },
+      &ran);
+  h.Press(Qt::Key_F2);
+  QVERIFY(ran);
+  if (yomijun < 0) {
+    QCOMPARE(f->EdtROUND->text(), before);
+    QVERIFY(!f->SideDrillRunning());
+    return;
+  }
+  QVERIFY(f->SideDrillRunning());
+  QCOMPARE(f->EdtROUND->text(), QStringLiteral("復習 1"));
+  QCOMPARE(f->RunningDrill().Yomijun, yomijun);
+  QCOMPARE(f->EdtCOUNT->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestRecordWindow)

@@ -1016,7 +1016,7 @@ void TestRecordView::fitsFullHdAtTwiceTheScale_data() {
   QTest::addColumn<bool>("off");
   QTest::addColumn<QString>("arrangement");
   for (bool off : {false, true})
-    for (const char* a : {"歌番号順", "決まり字順", "日ごとの記録"})
+    for (const char* a : {"歌番号順", "決まり字順", "日ごとの記録", "復習"})
       QTest::newRow(qPrintable(QString("%1%2").arg(off ? "recording off, " : "").arg(a))) << off << QString(a);
 }
 
@@ -1050,7 +1050,9 @@ void TestRecordView::upAndDownInTheSwitches() {
   // Up and Down move within a switch as Left and Right do, and stop at its ends.
   const Step steps[] = {{"歌番号順", Qt::Key_Down, "決まり字順"},
                         {"決まり字順", Qt::Key_Down, "日ごとの記録"},
-                        {"日ごとの記録", Qt::Key_Down, "日ごとの記録"},
+                        {"日ごとの記録", Qt::Key_Down, "復習"},
+                        {"復習", Qt::Key_Down, "復習"},
+                        {"復習", Qt::Key_Up, "日ごとの記録"},
                         {"日ごとの記録", Qt::Key_Up, "決まり字順"},
                         {"決まり字順", Qt::Key_Up, "歌番号順"},
                         {"歌番号順", Qt::Key_Up, "歌番号順"},

@@ -23,6 +23,7 @@
 #include "core/log/ReviewLog.h"
 #include "core/record/History.h"
 #include "support/Harness.h"
+#include "support/ReviewLogRows.h"
 
 using record::Order;
 
@@ -70,32 +71,10 @@ std::vector<reviewlog::Entry> Rows(const Harness& h) {
   return reviewlog::Log(QFile::encodeName(LogPath(h)).toStdString()).All();
 }
 
-struct Judged {
-  Order order;
-  int poem;
-  const char* day;  // judged then
-  const char* due;  // next due then
-};
+using Judged = LogRow;
 
 // A log as earlier days left it; each poem's last row says when it is due.
-void WriteLog(const Harness& h, const std::vector<Judged>& judged) {
-  reviewlog::Log log(QFile::encodeName(LogPath(h)).toStdString());
-  for (const Judged& j : judged) {
-    reviewlog::Entry e;
-    e.day = j.day;
-    e.order = j.order;
-    e.poem = j.poem;
-    e.correct = true;
-    e.kana = 5;
-    e.kimariji = 2;
-    e.source = reviewlog::Source::Drill;
-    e.difficulty = 5;
-    e.stability = 4;
-    e.due = j.due;
-    std::string reason;
-    if (!log.Append(e, &reason)) qFatal("cannot write the test's log: %s", reason.c_str());
-  }
-}
+void WriteLog(const Harness& h, const std::vector<Judged>& judged) { WriteReviewLog(h.Dir(), judged); }
 
 // The set 青 (3 5 6 12 14 24 30 31 50 57 61 62 69 70 74 75 76 82 91 100), two new poems a day.
 // Upper verse first: 3 overdue, 12 missed yesterday and due today, 5 known Easy yesterday and

@@ -393,6 +393,8 @@ void TestReviewLog::reactionsAndCounts() {
   QCOMPARE(log.RecentReactions(Order::B, 9, 3), std::vector<int32_t>{});
   QCOMPARE(log.CountOn("2026-12-16", std::nullopt), 6);
   QCOMPARE(log.CountOn("2026-12-16", Source::Review), 2);
+  QCOMPARE(log.CountOn("2026-12-16", Source::Review, Order::A), 2);
+  QCOMPARE(log.CountOn("2026-12-16", Source::Review, Order::B), 0);
   QCOMPARE(log.CountOn("2026-12-17", std::nullopt), 0);
 }
 

@@ -15,7 +15,7 @@ using record::Order;
 
 namespace {
 
-constexpr int kChartDays = 30;
+constexpr int kChartDays = DayPage::kDays;
 
 // Whole per cent, rounded half up.
 int Percent(int part, int whole) { return whole > 0 ? static_cast<int>((200LL * part + whole) / (2LL * whole)) : 0; }
@@ -214,17 +214,20 @@ DayPage::DayPage(QWidget* parent) : QWidget(parent) {
 
 QWidget* DayPage::Chart() const { return chart_; }
 
-void DayPage::Show(const record::History& history, const std::string& today, Order order) {
+void DayPage::Show(const record::History& history, const std::string& today, Order order,
+                   const std::map<std::string, int>& reviews) {
   QDate last = QDate::fromString(QString::fromStdString(today), Qt::ISODate);
   if (!last.isValid()) last = QDate::currentDate();
   const QDate first = last.addDays(1 - kChartDays);
   std::vector<record::DayCounts> days;
   record::DayCounts sum;
-  int active = 0, bestJudged = 0;
+  int active = 0, bestJudged = 0, reviewed = 0;
   QDate best;
   for (int i = 0; i < kChartDays; ++i) {
     const QDate d = first.addDays(i);
-    const record::DayCounts c = history.At(d.toString(Qt::ISODate).toStdString(), order);
+    const std::string day = d.toString(Qt::ISODate).toStdString();
+    const record::DayCounts c = history.At(day, order);
+    if (const auto r = reviews.find(day); r != reviews.end()) reviewed += r->second;
     days.push_back(c);
     sum.judged += c.judged;
     sum.correct += c.correct;
@@ -235,19 +238,22 @@ void DayPage::Show(const record::History& history, const std::string& today, Ord
   chart_->Set(last, days);
   const QString span =
       QStringLiteral("直近%1日（%2〜%3、%4）").arg(kChartDays).arg(MonthDay(first), MonthDay(last), OrderName(order));
-  const QString text = sum.judged == 0
-                           ? span + QStringLiteral("の記録はありません。")
-                           : span + QStringLiteral(
-                                        "：判定 %1回、正解 %2回（うち決まり字で %3回）、正解の割合 %7%"
-                                        "（決まり字で %8%）。記録のある日 %4日、最も多い日は%5（判定 %6回）。")
-                                        .arg(sum.judged)
-                                        .arg(sum.correct)
-                                        .arg(sum.atKimariji)
-                                        .arg(active)
-                                        .arg(MonthDay(best))
-                                        .arg(bestJudged)
-                                        .arg(Percent(sum.correct, sum.judged))
-                                        .arg(Percent(sum.atKimariji, sum.judged));
+  // The review's judgements are in the bars with every other; the line says how many they were.
+  const QString ofReview = reviewed > 0 ? QStringLiteral("このうち今日の復習の判定 %1回。").arg(reviewed) : QString();
+  const QString text = sum.judged == 0 ? span + QStringLiteral("の記録はありません。")
+                                       : span +
+                                             QStringLiteral(
+                                                 "：判定 %1回、正解 %2回（うち決まり字で %3回）、正解の割合 %7%"
+                                                 "（決まり字で %8%）。記録のある日 %4日、最も多い日は%5（判定 %6回）。")
+                                                 .arg(sum.judged)
+                                                 .arg(sum.correct)
+                                                 .arg(sum.atKimariji)
+                                                 .arg(active)
+                                                 .arg(MonthDay(best))
+                                                 .arg(bestJudged)
+                                                 .arg(Percent(sum.correct, sum.judged))
+                                                 .arg(Percent(sum.atKimariji, sum.judged)) +
+                                             ofReview;
   summary_->setText(text);
   chart_->setAccessibleDescription(text);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/RecordCell.h"
 
+#include <QDate>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -135,6 +136,52 @@ QStringList CellLegend() {
   return items;
 }
 
+// The middle of the times, or of the middle two.
+int Median(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2] + 1) / 2;
+}
+
+QString MonthDay(const QString& date) {
+  const QDate d = QDate::fromString(date, Qt::ISODate);
+  return d.isValid() ? QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()) : date;
+}
+
+QString ReviewText(const RecordCellModel& c) {
+  QStringList lines;
+  lines << QStringLiteral("%1番「%2」%3").arg(c.poem).arg(c.firstPhrase, c.poet);
+  if (!c.reviewed) {
+    lines << QStringLiteral("思い出せる確率：まだ答えていません");
+    lines << QStringLiteral("次の復習：新しい歌");
+  } else {
+    lines << QStringLiteral("思い出せる確率：今 %1%").arg(c.recallPercent);
+    if (c.dueIn < 0)
+      lines << QStringLiteral("次の復習：今日（%1から）").arg(MonthDay(c.due));
+    else if (c.dueIn == 0)
+      lines << QStringLiteral("次の復習：今日");
+    else
+      lines << QStringLiteral("次の復習：%1（あと%2日）").arg(MonthDay(c.due)).arg(c.dueIn);
+  }
+  if (c.reactions.empty())
+    lines << QStringLiteral("反応時間：記録なし");
+  else
+    lines << QStringLiteral("反応時間：直近%1回の中央値 %2秒")
+                 .arg(c.reactions.size())
+                 .arg(QString::number(Median(c.reactions) / 1000.0, 'f', 2));
+  lines << QStringLiteral("決まり字「%1」（%2字）").arg(c.kimarijiText).arg(c.kimarijiLength);
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString ReviewSentence(const RecordCellModel& c) {
+  return ReviewText(c).replace(QLatin1Char('\n'), QStringLiteral("。"));
+}
+
+QStringList ReviewLegend() {
+  return {QStringLiteral("90% 今思い出せる確率"), QStringLiteral("12/20 次の復習の日"),
+          QStringLiteral("今日 復習の日が来た歌（橙）"), QStringLiteral("新 まだ答えていない歌")};
+}
+
 QColor Blend(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
                           static_cast<float>(a.greenF() * (1 - t) + b.greenF() * t),
@@ -145,8 +192,8 @@ QString OrderName(record::Order o) {
   return o == record::Order::A ? QStringLiteral("上の句から") : QStringLiteral("下の句から");
 }
 
-RecordCellWidget::RecordCellWidget(int poem, Hooks hooks, QWidget* parent)
-    : QWidget(parent), poem_(poem), hooks_(std::move(hooks)) {
+RecordCellWidget::RecordCellWidget(int poem, Face face, Hooks hooks, QWidget* parent)
+    : QWidget(parent), poem_(poem), face_(face), hooks_(std::move(hooks)) {
   setFocusPolicy(Qt::ClickFocus);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   // Its name is the sentence of its tool tip's facts: read once, not twice.
@@ -155,8 +202,15 @@ RecordCellWidget::RecordCellWidget(int poem, Hooks hooks, QWidget* parent)
 
 void RecordCellWidget::Set(const RecordCellModel& m) {
   model_ = m;
-  setToolTip(CellText(m));
-  setAccessibleName(CellSentence(m));
+  setToolTip(face_ == Face::Record ? CellText(m) : ReviewText(m));
+  setAccessibleName(face_ == Face::Record ? CellSentence(m) : ReviewSentence(m));
+  update();
+}
+
+void RecordCellWidget::Clear() {
+  model_ = RecordCellModel();
+  setToolTip(QString());
+  setAccessibleName(QString());
   update();
 }
 
@@ -183,7 +237,9 @@ void RecordCellWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette& pal = palette();
   const QRect r = rect();
-  const QColor bg = Background(StateOf(model_), pal);
+  const QColor bg = face_ == Face::Review ? (model_.DueNow() ? Blend(pal.color(QPalette::Base), kSlowColour, 0.35)
+                                                             : pal.color(QPalette::Base))
+                                          : Background(StateOf(model_), pal);
   p.fillRect(r, bg);
   p.setPen(pal.color(QPalette::Mid));
   p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -196,6 +252,10 @@ void RecordCellWidget::paintEvent(QPaintEvent*) {
   const int pad = Padding();
   const QRect top(r.left() + pad, r.top() + pad, r.width() - 2 * pad, fontMetrics().height());
   const QRect bottom(top.left(), top.bottom() + 1, top.width(), fontMetrics().height());
+  if (face_ == Face::Review) {
+    PaintReview(p, top, bottom);
+    return;
+  }
   p.setPen(Dimmed(pal.color(QPalette::Text), bg));
   p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, QString::number(poem_));
   PaintMarks(p, top, bottom, bg);
@@ -210,6 +270,22 @@ void RecordCellWidget::paintEvent(QPaintEvent*) {
     if (over > 0) p.fillRect(box, SpeedShade(over, pal.color(QPalette::Base)));
     p.drawText(box, Qt::AlignCenter, speed);
   }
+}
+
+// The number and the chance of recall now; under them the day it falls due (今日 once it has
+// come), or 新 for a poem never answered.
+void RecordCellWidget::PaintReview(QPainter& p, const QRect& top, const QRect& bottom) const {
+  p.setPen(palette().color(QPalette::Text));
+  p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, QString::number(poem_));
+  if (!model_.reviewed) {
+    p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("新"));
+    return;
+  }
+  p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(model_.recallPercent));
+  const QDate due = QDate::fromString(model_.due, Qt::ISODate);
+  const QString when =
+      model_.DueNow() ? QStringLiteral("今日") : QStringLiteral("%1/%2").arg(due.month()).arg(due.day());
+  p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, when);
 }
 
 // Outside the ranges everything is dimmed, the poem's own state still readable beside 外.

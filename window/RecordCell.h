@@ -35,6 +35,15 @@ struct RecordCellModel {
   // The last correct answer came before the 決まり字 was complete: a guess that hit.
   bool Guess() const { return correct > 0 && lastKana < kimarijiLength; }
   bool Missed() const { return last == record::Last::Wrong; }
+
+  // What the scheduler holds of the poem in this order, for the page 復習.
+  bool reviewed = false;  // judged at least once since the review log began
+  int recallPercent = 0;  // the chance of recalling it today, whole per cent
+  QString due;            // the day it falls due, YYYY-MM-DD
+  int dueIn = 0;          // days from today to that day; 0 or less: due today
+  // Reaction times (ms, the latest first) of up to the last three judgements that have one.
+  std::vector<int> reactions;
+  bool DueNow() const { return reviewed && dueIn <= 0; }
 };
 
 // One mark a cell may carry, described once.
@@ -61,6 +70,12 @@ QString CellText(const RecordCellModel& c);
 QString CellSentence(const RecordCellModel& c);
 // The legend of the states, the marks and the count, an entry a glyph with its words.
 QStringList CellLegend();
+// What a cell of the page 復習 says, as CellText and CellSentence do for the record.
+QString ReviewText(const RecordCellModel& c);
+QString ReviewSentence(const RecordCellModel& c);
+QStringList ReviewLegend();
+// "12月16日" of a date YYYY-MM-DD.
+QString MonthDay(const QString& date);
 
 // Shared by the window's parts.
 QColor Blend(const QColor& a, const QColor& b, double t);  // t of the way from a to b
@@ -73,8 +88,13 @@ class RecordCellWidget : public QWidget {
     std::function<void(int poem, bool in)> hover;
   };
 
-  RecordCellWidget(int poem, Hooks hooks, QWidget* parent);
+  // What the cell shows: the record of the poem, or what the review holds of it.
+  enum class Face { Record, Review };
+
+  RecordCellWidget(int poem, Face face, Hooks hooks, QWidget* parent);
   void Set(const RecordCellModel& m);
+  // Says nothing and draws only its number.
+  void Clear();
   int Poem() const { return poem_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -92,8 +112,10 @@ class RecordCellWidget : public QWidget {
   int Padding() const;
   QColor Dimmed(const QColor& c, const QColor& bg) const;
   void PaintMarks(QPainter& p, const QRect& top, const QRect& bottom, const QColor& bg) const;
+  void PaintReview(QPainter& p, const QRect& top, const QRect& bottom) const;
 
   int poem_;
+  Face face_;
   Hooks hooks_;
   RecordCellModel model_;
 };

@@ -16,7 +16,8 @@ std::vector<record::KimarijiGroup> RecordGrid::ByNumber() {
   return numbers;
 }
 
-RecordGrid::RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget* tabBefore, QWidget* parent)
+RecordGrid::RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget* tabBefore, QWidget* parent,
+                       RecordCellWidget::Face face)
     : QWidget(parent), tabBefore_(tabBefore), groups_(groups) {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -34,13 +35,14 @@ RecordGrid::RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget
         if (i > 0) ++line;
       }
       const int poem = g.poems[i];
-      auto* cell = new RecordCellWidget(poem,
+      auto* cell = new RecordCellWidget(poem, face,
                                         {[this](int n, int key) { Move(n, key); },
                                          [this](int n, bool in) {
                                            if (onHover) onHover(n, in);
                                          }},
                                         this);
-      cell->setObjectName(QStringLiteral("cell%1").arg(poem));
+      cell->setObjectName(
+          (face == RecordCellWidget::Face::Record ? QStringLiteral("cell%1") : QStringLiteral("review%1")).arg(poem));
       cells_[poem] = cell;
       where_[poem] = {static_cast<int>(rows_.size()) - 1, static_cast<int>(i % kColumns)};
       rows_.back().push_back(poem);
@@ -55,6 +57,10 @@ RecordGrid::RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget
 
 void RecordGrid::Fill(const std::function<const RecordCellModel&(int poem)>& cell) {
   for (int n = 1; n <= kPoemCount; ++n) cells_[n]->Set(cell(n));
+}
+
+void RecordGrid::Clear() {
+  for (int n = 1; n <= kPoemCount; ++n) cells_[n]->Clear();
 }
 
 void RecordGrid::Count(const std::function<const RecordCellModel&(int poem)>& cell) {

@@ -26,10 +26,12 @@ class RecordGrid : public QWidget {
   std::function<void(int poem, bool in)> onHover;
   std::function<void(QWidget* cell)> onFocusCell;  // a cell took the focus (to scroll to it)
 
-  RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget* tabBefore, QWidget* parent);
+  RecordGrid(const std::vector<record::KimarijiGroup>& groups, QWidget* tabBefore, QWidget* parent,
+             RecordCellWidget::Face face = RecordCellWidget::Face::Record);
 
   // Every cell as the model has it.
   void Fill(const std::function<const RecordCellModel&(int poem)>& cell);
+  void Clear();
   // Each header's counts of the ranges in force, as the model has them.
   void Count(const std::function<const RecordCellModel&(int poem)>& cell);
   RecordCellWidget* Cell(int poem) const { return poem >= 1 && poem <= kPoemCount ? cells_[poem] : nullptr; }

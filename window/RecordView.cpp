@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,28 +33,6 @@ namespace {
 QString FirstPhrase(const char* verse) {
   const QString v = QString::fromUtf8(verse);
   return v.section(QLatin1Char(' '), 0, 0);
-}
-
-// The legend's entries in as many lines as it takes two of about the same width, an entry never
-// broken.
-QWidget* NewLegend(QWidget* parent) {
-  auto* legend = new QWidget(parent);
-  auto* lines = new QVBoxLayout(legend);
-  lines->setContentsMargins(0, 0, 0, 0);
-  lines->setSpacing(0);
-  const QStringList items = CellLegend();
-  const QString gap = QStringLiteral("　");
-  const QFontMetrics fm = legend->fontMetrics();
-  qsizetype split = 1;
-  int best = -1;
-  for (qsizetype i = 1; i < items.size(); ++i) {
-    const int wider =
-        std::max(fm.horizontalAdvance(items.mid(0, i).join(gap)), fm.horizontalAdvance(items.mid(i).join(gap)));
-    if (best < 0 || wider < best) best = wider, split = i;
-  }
-  lines->addWidget(new QLabel(items.mid(0, split).join(gap), legend));
-  lines->addWidget(new QLabel(items.mid(split).join(gap), legend));
-  return legend;
 }
 
 }  // namespace
@@ -146,7 +125,8 @@ QHBoxLayout* RecordView::MakeSwitches() {
   for (const auto& [a, text] :
        std::vector<std::pair<Arrangement, QString>>{{Arrangement::ByNumber, QStringLiteral("歌番号順")},
                                                     {Arrangement::ByKimariji, QStringLiteral("決まり字順")},
-                                                    {Arrangement::Days, QStringLiteral("日ごとの記録")}}) {
+                                                    {Arrangement::Days, QStringLiteral("日ごとの記録")},
+                                                    {Arrangement::Review, QStringLiteral("復習")}}) {
     auto* r = new QRadioButton(text, viewBox);
     r->setChecked(a == arrangement_);
     views->addWidget(r);
@@ -219,7 +199,37 @@ QWidget* RecordView::MakePages() {
   }
   dayPage_ = new DayPage(pages_);
   pages_->addWidget(dayPage_);
+  pages_->addWidget(MakeReviewPage());
   return pages_;
+}
+
+// 今日の復習: a line with the counts due on the next days and the button that starts it, and
+// the cells by number with the chance of recall now and the day each falls due.
+QWidget* RecordView::MakeReviewPage() {
+  reviewPage_ = new QWidget(pages_);
+  auto* page = new QVBoxLayout(reviewPage_);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(2);
+  auto* row = new QHBoxLayout;
+  forecast_ = new QLabel(reviewPage_);
+  forecast_->setObjectName(QStringLiteral("forecast"));
+  row->addWidget(forecast_, 1);
+  review_ = new QPushButton(reviewPage_);
+  review_->setObjectName(QStringLiteral("review"));
+  connect(review_, &QPushButton::clicked, this, [this] {
+    reviewAsked_ = true;
+    accept();
+  });
+  row->addWidget(review_);
+  page->addLayout(row);
+  reviewGrid_ =
+      new RecordGrid(RecordGrid::ByNumber(), pageButtons_.back().second, reviewPage_, RecordCellWidget::Face::Review);
+  Follow(reviewGrid_);
+  page->addWidget(reviewGrid_);
+  page->addStretch(1);
+  // Tab goes from the cells to the button, then to the window's buttons.
+  setTabOrder(reviewGrid_->Cell(reviewGrid_->Current()), review_);
+  return reviewPage_;
 }
 
 // The full text of the cell in view, for those who use the keyboard rather than the mouse.
@@ -239,8 +249,13 @@ QLabel* RecordView::MakeDetail() {
 QHBoxLayout* RecordView::MakeBottom() {
   auto* bottom = new QHBoxLayout;
   // The legend tells the cells' marks: the chart's page has its own, so it keeps only the room.
-  legend_ = NewLegend(this);
+  legend_ = new QWidget(this);
   legend_->setObjectName(QStringLiteral("legend"));
+  auto* lines = new QVBoxLayout(legend_);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(0);
+  for (int i = 0; i < 2; ++i) lines->addWidget(legendLines_.emplace_back(new QLabel(legend_)));
+  SetLegend(CellLegend());
   QSizePolicy keepRoom = legend_->sizePolicy();
   keepRoom.setRetainSizeWhenHidden(true);
   legend_->setSizePolicy(keepRoom);
@@ -265,23 +280,42 @@ QHBoxLayout* RecordView::MakeBottom() {
   return bottom;
 }
 
+// The legend's entries in two lines of about the same width, an entry never broken.
+void RecordView::SetLegend(const QStringList& items) {
+  const QString gap = QStringLiteral("　");
+  const QFontMetrics fm = legend_->fontMetrics();
+  qsizetype split = 1;
+  int best = -1;
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    const int wider =
+        std::max(fm.horizontalAdvance(items.mid(0, i).join(gap)), fm.horizontalAdvance(items.mid(i).join(gap)));
+    if (best < 0 || wider < best) best = wider, split = i;
+  }
+  legendLines_[0]->setText(items.mid(0, split).join(gap));
+  legendLines_[1]->setText(items.mid(split).join(gap));
+}
+
 // Every page as tall as the grid: the arrangement scrolls, the chart fills it. Room under the
 // grid for the longest text of any cell in either order, so that the line never runs into the
 // legend below it, whatever the scale and the font.
 void RecordView::FitPages(QLayout* outer) {
   const int gridHeight = grid_->sizeHint().height();
   for (QScrollArea* s : arrangedScroll_) {
-    s->setFixedHeight(gridHeight);
     s->setMinimumWidth(s->widget()->sizeHint().width() + s->verticalScrollBar()->sizeHint().width());
   }
-  dayPage_->setFixedHeight(gridHeight);
+  // The page 復習 has its line above the grid: every page takes its height.
+  const int pageHeight = std::max(gridHeight, reviewPage_->sizeHint().height());
+  for (QScrollArea* s : arrangedScroll_) s->setFixedHeight(pageHeight);
+  dayPage_->setFixedHeight(pageHeight);
+  reviewPage_->setFixedHeight(pageHeight);
   outer->activate();
   int tallest = 2 * detail_->fontMetrics().lineSpacing();
   for (Order o : {Order::A, Order::B})
-    for (int n = 1; n <= kPoemCount; ++n) {
-      detail_->setText(CellSentence(model_.Cell(o, n)));
-      tallest = std::max(tallest, detail_->heightForWidth(detail_->width()));
-    }
+    for (int n = 1; n <= kPoemCount; ++n)
+      for (const QString& text : {CellSentence(model_.Cell(o, n)), ReviewSentence(model_.Cell(o, n))}) {
+        detail_->setText(text);
+        tallest = std::max(tallest, detail_->heightForWidth(detail_->width()));
+      }
   detail_->setMinimumHeight(tallest);
 }
 
@@ -327,8 +361,13 @@ void RecordView::UpdatePage() {
     case Arrangement::Days:
       pages_->setCurrentWidget(dayPage_);
       break;
+    case Arrangement::Review:
+      pages_->setCurrentWidget(reviewPage_);
+      break;
   }
   legend_->setVisible(arrangement_ != Arrangement::Days);
+  SetLegend(arrangement_ == Arrangement::Review ? ReviewLegend() : CellLegend());
+  FillReview();
   // The other pages' cells are hidden, so Tab passes over them. The detail line keeps its
   // room on the chart's page, so that the window does not change its size.
   ShowDetail(0);
@@ -352,6 +391,36 @@ void RecordView::UpdatePracticeButton() {
   practice_->setAccessibleName(text);
   practice_->setEnabled(model_.practiceAllowed && weak > 0);
 }
+
+// The review of the order the window shows, named when that is not the one in use; the days
+// ahead counted from tomorrow.
+void RecordView::UpdateReview() {
+  const size_t i = shown_ == Order::A ? 0 : 1;
+  const int due = model_.reviewDue[i];
+  QString text = QStringLiteral("今日の復習 %1首").arg(due);
+  if (shown_ != model_.order) text += QStringLiteral("（%1）").arg(OrderName(shown_));
+  review_->setText(text);
+  review_->setAccessibleName(text);
+  review_->setEnabled(model_.reviewAllowed && due > 0);
+  QStringList days;
+  const QDate today = QDate::fromString(QString::fromStdString(model_.today), Qt::ISODate);
+  for (size_t d = 0; d < model_.forecast[i].size(); ++d) {
+    const QDate day = today.addDays(static_cast<qint64>(d) + 1);
+    days << QStringLiteral("%1/%2 %3首").arg(day.month()).arg(day.day()).arg(model_.forecast[i][d]);
+  }
+  forecast_->setText(QStringLiteral("復習の予定：") + days.join(QStringLiteral("　")));
+}
+
+// The page 復習 names its cells only while it is shown: they tell other facts of the same poems,
+// and a screen reader that walks the window must not meet two cells of one poem that disagree.
+void RecordView::FillReview() {
+  if (arrangement_ == Arrangement::Review)
+    reviewGrid_->Fill([this](int n) -> const RecordCellModel& { return model_.Cell(shown_, n); });
+  else
+    reviewGrid_->Clear();
+}
+
+QWidget* RecordView::ReviewCell(int poem) const { return reviewGrid_->Cell(poem); }
 
 void RecordView::SetEraser(std::function<RecordViewModel()> erase) {
   eraser_ = std::move(erase);
@@ -393,14 +462,18 @@ void RecordView::ShowDetail(int poem) {
     detail_->clear();
     return;
   }
-  const RecordGrid* board = arrangement_ == Arrangement::ByNumber ? grid_ : arranged_[shown_ == Order::A ? 0 : 1];
+  const RecordGrid* board = arrangement_ == Arrangement::ByNumber ? grid_
+                            : arrangement_ == Arrangement::Review ? reviewGrid_
+                                                                  : arranged_[shown_ == Order::A ? 0 : 1];
   const int n = poem > 0 ? poem : board->Current();
-  detail_->setText(CellSentence(model_.Cell(shown_, n)));
+  const RecordCellModel& c = model_.Cell(shown_, n);
+  detail_->setText(arrangement_ == Arrangement::Review ? ReviewSentence(c) : CellSentence(c));
 }
 
 void RecordView::Fill() {
   const auto shown = [this](int n) -> const RecordCellModel& { return model_.Cell(shown_, n); };
   grid_->Fill(shown);
+  FillReview();
   for (Order o : {Order::A, Order::B}) {
     RecordGrid* arranged = arranged_[o == Order::A ? 0 : 1];
     arranged->Fill(shown);  // hidden while the other order is shown
@@ -421,8 +494,9 @@ void RecordView::Fill() {
                         .arg(early)
                         .arg(WeakCount(shown_)));
   UpdatePracticeButton();
+  UpdateReview();
   // The chart: the last days up to today, in the order on display.
-  dayPage_->Show(model_.history, model_.today, shown_);
+  dayPage_->Show(model_.history, model_.today, shown_, model_.reviews[shown_ == Order::A ? 0 : 1]);
   if (detail_) ShowDetail(hovered_);
 }
 

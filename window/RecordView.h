@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,13 @@ struct RecordViewModel {
   std::array<RecordCellModel, kPoemCount + 1> b{};  // lower verse first
   record::History history;
   std::string today;  // YYYY-MM-DD: the chart's last day
+  // 今日の復習, in each order (index 0 upper verse first, 1 lower): whether it may start (the
+  // drill waits for 開始 and no side drill runs), how many poems it would ask now, how many
+  // poems of its set fall due on each of the next seven days, and its judgements by day.
+  bool reviewAllowed = false;
+  std::array<int, 2> reviewDue{};
+  std::array<std::vector<int>, 2> forecast;
+  std::array<std::map<std::string, int>, 2> reviews;
   const RecordCellModel& Cell(record::Order o, int poem) const { return o == record::Order::A ? a[poem] : b[poem]; }
 };
 
@@ -47,7 +55,7 @@ class RecordGrid;
 class RecordView : public QDialog {
   Q_OBJECT
  public:
-  enum class Arrangement { ByNumber, ByKimariji, Days };
+  enum class Arrangement { ByNumber, ByKimariji, Days, Review };
 
   explicit RecordView(const RecordViewModel& model, QWidget* parent = nullptr);
   ~RecordView() override;
@@ -72,6 +80,13 @@ class RecordView : public QDialog {
   // 苦手を練習, for the order shown; pressed, it closes the window.
   QPushButton* PracticeButton() const { return practice_; }
   bool PracticeAsked() const { return practiceAsked_; }
+  // 今日の復習 N首, for the order shown, on the page 復習; pressed, it closes the window.
+  QPushButton* ReviewButton() const { return review_; }
+  bool ReviewAsked() const { return reviewAsked_; }
+  // The cell of poem 1..100 on the page 復習.
+  QWidget* ReviewCell(int poem) const;
+  // The line of the page 復習 with the counts due on the next seven days.
+  QLabel* Forecast() const { return forecast_; }
   // Weak poems of the order within the ranges in force.
   int WeakCount(record::Order order) const;
   // 成績を消す…: asks first (いいえ the default); on はい calls erase, which empties the record and
@@ -94,6 +109,10 @@ class RecordView : public QDialog {
   void ShowDetail(int poem);
   void UpdatePage();
   void UpdatePracticeButton();
+  void UpdateReview();
+  void FillReview();
+  QWidget* MakeReviewPage();
+  void SetLegend(const QStringList& items);
   void UpdateEraseButton();
   void AskErase();
 
@@ -112,6 +131,12 @@ class RecordView : public QDialog {
   RecordGrid* arranged_[2] = {nullptr, nullptr};  // A, B
   QScrollArea* arrangedScroll_[2] = {nullptr, nullptr};
   DayPage* dayPage_ = nullptr;
+  QWidget* reviewPage_ = nullptr;
+  RecordGrid* reviewGrid_ = nullptr;
+  QLabel* forecast_ = nullptr;
+  QPushButton* review_ = nullptr;
+  bool reviewAsked_ = false;
+  QList<QLabel*> legendLines_;
   int hovered_ = 0;  // the cell under the mouse, 0 for none
   QPushButton* practice_ = nullptr;
   bool practiceAsked_ = false;

@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <cmath>
 
+#include "core/log/ReviewLog.h"
+#include "core/schedule/Fsrs.h"
+#include "core/schedule/Review.h"
+#include "window/DayChart.h"
 #include "window/RecordView.h"
 #include "window/StudyFrm.h"
 
@@ -35,7 +40,38 @@ RecordViewModel TStudyFrm::RecordModel() const {
   // S0 in the drill view: 開始 is shown and enabled (it is disabled from the start of a round
   // to its end).
   model.practiceAllowed = !SideDrillRunning() && BtnSTART->isVisible() && BtnSTART->isEnabled();
+  AddReviewFacts(&model);
   return model;
+}
+
+// What 今日の復習 holds of each poem in each order, and the days ahead and behind.
+void TStudyFrm::AddReviewFacts(RecordViewModel* model) const {
+  model->reviewAllowed = SideDrillAllowed();
+  const auto today = schedule::DayNumber(model->today);
+  if (!today) return;
+  const schedule::Fsrs fsrs(State.Review.retentionPercent / 100.0);
+  for (record::Order o : {record::Order::A, record::Order::B}) {
+    const size_t i = o == record::Order::A ? 0 : 1;
+    model->reviewDue[i] = ReviewDueCount(o);
+    model->forecast[i] =
+        schedule::DueForecast(State.Deck, o, schedule::Poems(State.Review.set, o, State.UtaRange), *today, 7);
+    for (int n = 1; n <= kPoemCount; ++n) {
+      RecordCellModel& c = o == record::Order::A ? model->a[n] : model->b[n];
+      const schedule::Memory& m = State.Deck.At(o, n);
+      c.reviewed = m.seen;
+      if (m.seen) {
+        c.recallPercent = static_cast<int>(std::lround(100 * fsrs.Recall(m, *today)));
+        c.due = QString::fromStdString(schedule::DateOf(m.dueDay));
+        c.dueIn = m.dueDay - *today;
+      }
+      if (reviewLog_)
+        for (int32_t ms : reviewLog_->RecentReactions(o, n, 3)) c.reactions.push_back(ms);
+    }
+    for (int back = 0; back < DayPage::kDays && reviewLog_; ++back) {
+      const std::string day = schedule::DateOf(*today - back);
+      if (const int count = reviewLog_->CountOn(day, reviewlog::Source::Review, o)) model->reviews[i][day] = count;
+    }
+  }
 }
 
 // Whatever else the 成績 window comes to keep about the learner is emptied here too.
@@ -58,9 +94,13 @@ void TStudyFrm::ShowRecord() {
   view.exec();
   recordView_ = nullptr;
   if (closed_) return;
-  if (view.PracticeAsked()) {
+  if (view.PracticeAsked() || view.ReviewAsked()) {
     if (wasActive) activateWindow();
-    StartPractice(view.ShownOrder());  // the order the window shows
+    // The order the window shows.
+    if (view.PracticeAsked())
+      StartPractice(view.ShownOrder());
+    else
+      StartReview(view.ShownOrder());
     return;
   }
   // Back where it was: Enter then presses what it pressed before.

@@ -185,6 +185,7 @@ class TStudyFrm : public QWidget {
   void FillWindowMenu(QMenu* menu);
   // What the 成績 window shows of the record and the drill as they are now.
   RecordViewModel RecordModel() const;
+  void AddReviewFacts(RecordViewModel* model) const;
 
   void SetAccessibleTexts();
   // Creates the check boxes of FlagControls() on the settings panel (window/Layout.cpp).

@@ -317,13 +317,16 @@ std::vector<int32_t> Log::RecentReactions(record::Order order, int poem, int n) 
   return out;
 }
 
-int Log::CountOn(const std::string& day, std::optional<Source> source) {
+int Log::CountOn(const std::string& day, std::optional<Source> source, std::optional<record::Order> order) {
   std::string reason;
   if (!db_ && !OpenDb(false, &reason)) return 0;
-  Stmt q(db_, "SELECT count(*) FROM judgement WHERE day = ?1 AND (?2 IS NULL OR source = ?2)");
+  Stmt q(db_,
+         "SELECT count(*) FROM judgement WHERE day = ?1 AND (?2 IS NULL OR source = ?2)"
+         " AND (?3 IS NULL OR reading_order = ?3)");
   if (!q.ok()) return 0;
   sqlite3_bind_text(q.get(), 1, day.c_str(), -1, SQLITE_TRANSIENT);
   if (source) sqlite3_bind_text(q.get(), 2, SourceName(*source), -1, SQLITE_STATIC);
+  if (order) sqlite3_bind_text(q.get(), 3, *order == record::Order::A ? "A" : "B", 1, SQLITE_STATIC);
   return sqlite3_step(q.get()) == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
 }
 

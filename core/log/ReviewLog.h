@@ -76,8 +76,9 @@ class Log {
 
   // Up to n reaction times of the poem in the order, the latest first (rows without one left out).
   std::vector<int32_t> RecentReactions(record::Order order, int poem, int n);
-  // How many rows of the source were judged on the day.
-  int CountOn(const std::string& day, std::optional<Source> source);
+  // How many rows of the source (any without one) were judged on the day in the order (either
+  // without one).
+  int CountOn(const std::string& day, std::optional<Source> source, std::optional<record::Order> order = std::nullopt);
   // Every row, oldest first (for tests and tools).
   std::vector<Entry> All();
 
