@@ -18,6 +18,7 @@ class TestWindow : public QObject {
   void layout_data();
   void layout();
   void windowAndFonts();
+  void settingsPanelOrder();
   void enterAtStartStartsTheDrill();
   void modifiedEnterEscapeAndHeldKeysPressNothing_data();
   void modifiedEnterEscapeAndHeldKeysPressNothing();
@@ -205,6 +206,30 @@ void TestWindow::windowAndFonts() {
     QCOMPARE(w->font().pixelSize(), px);
     QCOMPARE(QFontInfo(w->font()).family(), real);
   }
+}
+
+// The settings panel's controls lie in the layout's order (a later one above an earlier one, the
+// labels beneath all), and the focus moves through the window's controls in the layout's tab order.
+void TestWindow::settingsPanelOrder() {
+  Harness h;
+  TStudyFrm* f = h.Open();
+  QStringList stacked;
+  for (QObject* o : f->PnlConfig->children())
+    if (o->isWidgetType()) stacked << o->objectName();
+  QCOMPARE(stacked, (QStringList{"Label1", "Label4", "TrackBar1", "EdtINTERVAL", "PnlDivision", "BtnCLEAR",
+                                 "CbSavePref", "BtnOK", "BtnCANCEL", "CbDispImi", "CbDispAuthor", "RadioGroup1",
+                                 "RadioButton1", "RadioButton2"}));
+  QStringList chain;
+  QWidget* w = f->BtnSTART;
+  do {
+    if (w->focusPolicy() != Qt::NoFocus && w != f) chain << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != f->BtnSTART);
+  QCOMPARE(chain, (QStringList{"BtnSTART",  "BtnANSWER", "BtnSUC",       "BtnFAIL",      "EdtSHIMO",
+                               "EdtKAMI",   "BtnQUIT",   "EdtCOUNT",     "EdtSUC",       "EdtROUND",
+                               "BtnSET",    "TrackBar1", "EdtINTERVAL",  "CbUta1",       "CbUta2",
+                               "CbUta3",    "CbUta4",    "BtnCLEAR",     "CbSavePref",   "BtnOK",
+                               "BtnCANCEL", "CbDispImi", "CbDispAuthor", "RadioButton1", "RadioButton2"}));
 }
 
 void TestWindow::enterAtStartStartsTheDrill() {

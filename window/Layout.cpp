@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's controls: places, sizes, texts, hints, fonts, initial states and tab order.
 #include <QPalette>
+#include <algorithm>
 
 #include "platform/Fonts.h"
 #include "window/Icon.h"
@@ -53,6 +54,19 @@ TCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, 
 }
 
 }  // namespace
+
+void TStudyFrm::CreateFlagBoxes() {
+  for (const FlagControl& row : FlagControls()) {
+    TCheckBox* box = MakeCheck(PnlConfig, row.name, QString::fromUtf8(row.caption), row.left, row.top, row.width,
+                               row.height, QString::fromUtf8(row.hint));
+    // Where the layout's order puts it among its siblings: the later of two overlapping
+    // controls lies above the earlier.
+    if (auto* before = PnlConfig->findChild<QWidget*>(QLatin1String(row.createdBefore), Qt::FindDirectChildrenOnly))
+      box->stackUnder(before);
+    if (row.member) this->*row.member = box;
+    flagBoxes_.push_back(box);
+  }
+}
 
 QString texts::Caption() { return QStringLiteral("ピヴラ   version 1.2"); }
 
@@ -153,22 +167,17 @@ void TStudyFrm::CreateControls() {
                      QStringLiteral("76首から100首だけを出題します"));
   BtnCLEAR = MakeButton(PnlConfig, "BtnCLEAR", QStringLiteral("初期化する"), 30, 53, 90, 26,
                         QStringLiteral("全ての設定を一番最初の状態に戻します。（注意：キャンセル不可です）"), false);
-  CbSavePref = MakeCheck(PnlConfig, "CbSavePref", QStringLiteral("正解結果を記録する"), 150, 38, 153, 18,
-                         QStringLiteral("正解・不正解を設定ファイルに保存します"));
   BtnOK =
       MakeButton(PnlConfig, "BtnOK", QStringLiteral("OK"), 450, 38, 75, 26, QStringLiteral("設定を保存します"), false);
   BtnCANCEL = MakeButton(PnlConfig, "BtnCANCEL", QStringLiteral("Cancel"), 450, 76, 75, 26,
                          QStringLiteral("設定を保存しません"), false);
-  CbDispImi = MakeCheck(PnlConfig, "CbDispImi", QStringLiteral("歌の意味を表示する"), 150, 59, 153, 17,
-                        QStringLiteral("歌の意味を表示します"));
-  CbDispAuthor = MakeCheck(PnlConfig, "CbDispAuthor", QStringLiteral("作者を表示する"), 150, 80, 153, 17,
-                           QStringLiteral("作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します"));
   RadioGroup1 = Place(new TGroupFrame(PnlConfig), "RadioGroup1", 60, 102, 370, 33);
   RadioButton1 = Place(new TRadioButton(QStringLiteral("上の句から読む"), PnlConfig), "RadioButton1", 75, 112, 118, 17,
                        QStringLiteral("通常の詠み方（上の句から下の句を当てます）"));
   RadioButton1->setChecked(true);
   RadioButton2 = Place(new TRadioButton(QStringLiteral("下の句から読む（逆順）"), PnlConfig), "RadioButton2", 238, 112,
                        160, 17, QStringLiteral("逆の詠み方（下の句から上の句を当てます）"));
+  CreateFlagBoxes();
 
   // The meaning panel.
   LblImi = MakeLabel(Pnlimi, "LblImi", QString(), 6, 6, 4, 12);
@@ -180,10 +189,15 @@ void TStudyFrm::CreateControls() {
   for (auto it = painted.rbegin(); it != painted.rend(); ++it) (*it)->lower();
 
   // Tab order, depth first through the panels.
-  tabChain_ = {BtnSTART,  BtnANSWER,    BtnSUC,       BtnFAIL,     EdtSHIMO,   EdtKAMI,     BtnQUIT,
-               EdtCOUNT,  EdtSUC,       EdtROUND,     BtnSET,      TrackBar1,  EdtINTERVAL, CbUta1,
-               CbUta2,    CbUta3,       CbUta4,       BtnCLEAR,    CbSavePref, BtnOK,       BtnCANCEL,
-               CbDispImi, CbDispAuthor, RadioButton1, RadioButton2};
+  tabChain_ = {BtnSTART, BtnANSWER, BtnSUC, BtnFAIL,   EdtSHIMO,     EdtKAMI,     BtnQUIT, EdtCOUNT,
+               EdtSUC,   EdtROUND,  BtnSET, TrackBar1, EdtINTERVAL,  CbUta1,      CbUta2,  CbUta3,
+               CbUta4,   BtnCLEAR,  BtnOK,  BtnCANCEL, RadioButton1, RadioButton2};
+  // Each flag's box goes in front of the control its row names.
+  for (size_t i = 0; i < flagBoxes_.size(); ++i) {
+    const QLatin1String before(FlagControls()[i].tabBefore);
+    auto at = std::find_if(tabChain_.begin(), tabChain_.end(), [&](QWidget* w) { return w->objectName() == before; });
+    tabChain_.insert(at, flagBoxes_[i]);
+  }
   for (size_t i = 1; i < tabChain_.size(); ++i) QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
   SetAccessibleTexts();
 }

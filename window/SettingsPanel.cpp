@@ -7,6 +7,18 @@
 #include "platform/Events.h"
 #include "window/StudyFrm.h"
 
+const std::vector<FlagControl>& FlagControls() {
+  static const std::vector<FlagControl> rows = {
+      {"CbSavePref", &TStudyFrm::CbSavePref, &TDrillState::SavePref, "正解結果を記録する",
+       "正解・不正解を設定ファイルに保存します", 150, 38, 153, 18, "BtnOK", "BtnOK"},
+      {"CbDispImi", &TStudyFrm::CbDispImi, &TDrillState::DispImi, "歌の意味を表示する", "歌の意味を表示します", 150, 59,
+       153, 17, "RadioGroup1", "RadioButton1"},
+      {"CbDispAuthor", &TStudyFrm::CbDispAuthor, &TDrillState::DispSakusha, "作者を表示する",
+       "作者（ピヴラ番号）、出典、「お姫様／坊主の別」を表示します", 150, 80, 153, 17, "RadioGroup1", "RadioButton1"},
+  };
+  return rows;
+}
+
 void TStudyFrm::BtnSETClick() {
   for (QWidget* w : DrillControls()) w->hide();  // the meaning panel and poet line too
   platform::SetTabStop(RadioButton1, false);
@@ -30,9 +42,7 @@ void TStudyFrm::SetPanelFromState() {
   CbUta2->setChecked(State.UtaRange[2] == 1);
   CbUta3->setChecked(State.UtaRange[3] == 1);
   CbUta4->setChecked(State.UtaRange[4] == 1);
-  CbSavePref->setChecked(State.SavePref == 1);
-  CbDispImi->setChecked(State.DispImi == 1);
-  CbDispAuthor->setChecked(State.DispSakusha == 1);
+  for (size_t i = 0; i < flagBoxes_.size(); ++i) flagBoxes_[i]->setChecked(State.*FlagControls()[i].field == 1);
   RadioButton1->setChecked(State.Yomijun == 1);
   // Unchecking one radio button checks nothing by itself.
   if (!RadioButton1->isChecked()) RadioButton2->setChecked(true);
@@ -41,9 +51,7 @@ void TStudyFrm::SetPanelFromState() {
 void TStudyFrm::BtnOKClick() {
   HideSettingsView();
   EndSideDrill();  // OK then ends the drill's round as it always does
-  State.SavePref = CbSavePref->isChecked() ? 1 : 0;
-  State.DispImi = CbDispImi->isChecked() ? 1 : 0;
-  State.DispSakusha = CbDispAuthor->isChecked() ? 1 : 0;
+  for (size_t i = 0; i < flagBoxes_.size(); ++i) State.*FlagControls()[i].field = flagBoxes_[i]->isChecked() ? 1 : 0;
   State.Yomijun = RadioButton1->isChecked() ? 1 : 0;
   SetReadingOrderTexts();
   UtaBtnCheck();

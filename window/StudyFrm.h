@@ -188,6 +188,8 @@ class TStudyFrm : public QWidget {
   void AddReviewFacts(RecordViewModel* model) const;
 
   void SetAccessibleTexts();
+  // Creates the check boxes of FlagControls() on the settings panel (window/Layout.cpp).
+  void CreateFlagBoxes();
   void BindEvents();
   void ShowDrillView();
   // The sixteen controls of the drill view, in the order they are hidden and shown.
@@ -272,13 +274,32 @@ class TStudyFrm : public QWidget {
   bool logFailureTold_ = false;
 
   std::vector<QWidget*> tabChain_;  // every control that can hold the focus, in tab order
-  unsigned cardEpoch_ = 0;          // bumped whenever a new card or the end of a round takes the fields
+  // The check boxes of FlagControls(), in its order.
+  std::vector<platform::TCheckBox*> flagBoxes_;
+  unsigned cardEpoch_ = 0;  // bumped whenever a new card or the end of a round takes the fields
   bool closed_ = false;
   bool endingSession_ = false;
   // Why the settings file could not be read at start-up; such a file is never written.
   std::string settingsUnreadable_;
   bool centred_ = false;
 };
+
+// A check box of the settings panel that holds a flag of the drill state, one row of
+// FlagControls(). From the row the layout creates the box on PnlConfig, the panel shows the
+// flag when it opens and takes it back at OK, the reset shows its default, and the window's menu
+// lists it; a screen reader reads it by its caption.
+struct FlagControl {
+  const char* name;                         // the control's object name
+  platform::TCheckBox* TStudyFrm::*member;  // the member that names it, or nullptr
+  uint8_t TDrillState::*field;
+  const char* caption;
+  const char* hint;
+  int left, top, width, height;  // on PnlConfig
+  const char* createdBefore;     // the control on PnlConfig that it is created in front of
+  const char* tabBefore;         // the control that follows it in the tab order
+};
+// Every flag's check box, in the order the window's menu lists them (window/SettingsPanel.cpp).
+const std::vector<FlagControl>& FlagControls();
 
 // The one window; set before its creation handler runs.
 extern TStudyFrm* StudyFrm;

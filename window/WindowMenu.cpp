@@ -96,8 +96,9 @@ void TStudyFrm::FillWindowMenu(QMenu* menu) {
     });
     menuPace_->setObjectName(QStringLiteral("MenuPace"));
     auto* order = new QActionGroup(this);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1, RadioButton2, CbSavePref, CbDispImi, CbDispAuthor}) {
+    std::vector<QAbstractButton*> settings{CbUta1, CbUta2, CbUta3, CbUta4, RadioButton1, RadioButton2};
+    settings.insert(settings.end(), flagBoxes_.begin(), flagBoxes_.end());
+    for (QAbstractButton* b : settings) {
       QAction* a = entry([b] {
         b->click();
         FocusChosen(b);
