@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   std::printf("filled %d rows in %.1f s; file %.1f MB\n", rows, bench::NsToMs(bench::NowNs() - fillStart) / 1000,
               static_cast<double>(std::filesystem::file_size(path)) / 1e6);
 
-  std::vector<double> startup, list, commit;
+  std::vector<double> startup, list, commit, window;
   std::vector<int> poems;
   for (int n = 1; n <= 100; ++n) poems.push_back(n);
   size_t due = 0;
@@ -102,8 +102,19 @@ int main(int argc, char** argv) {
     due = schedule::DueToday(read, record::Order::A, poems, today, 10).size() +
           schedule::DueToday(read, record::Order::B, poems, today, 10).size();
     const int64_t t2 = bench::NowNs();
+    // What opening the 成績 window asks of the log: the last three reaction times of every poem
+    // in both orders, and each order's review count on each day the chart shows.
+    size_t facts = 0;
+    for (record::Order o : {record::Order::A, record::Order::B}) {
+      for (int n = 1; n <= 100; ++n) facts += log.RecentReactions(o, n, 3).size();
+      for (int back = 0; back < 30; ++back)
+        facts += static_cast<size_t>(log.CountOn(schedule::DateOf(today - back), reviewlog::Source::Review, o));
+    }
+    const int64_t t3 = bench::NowNs();
+    if (facts == 0) std::fprintf(stderr, "bench_review: no reaction times read\n");
     startup.push_back(bench::NsToMs(t1 - t0));
     list.push_back(bench::NsToMs(t2 - t1));
+    window.push_back(bench::NsToMs(t3 - t2));
   }
   {
     reviewlog::Log log(path);
@@ -129,12 +140,15 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(dir);
 
-  const bench::Stats s = bench::Summarize(startup), l = bench::Summarize(list), c = bench::Summarize(commit);
+  const bench::Stats s = bench::Summarize(startup), l = bench::Summarize(list), c = bench::Summarize(commit),
+                     w = bench::Summarize(window);
   std::printf("start-up (open + memory of 200 poem-orders): median %.2f ms, max %.2f ms over %zu runs\n", s.median,
               s.max, s.n);
   std::printf("commit: median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms over %zu\n", c.median, c.p90, c.p99, c.max,
               c.n);
   std::printf("today's list (both orders, %zu poems due): median %.4f ms, max %.4f ms\n", due, l.median, l.max);
+  std::printf("成績 window's reads (200 poem-orders x 3 reaction times, 60 day counts): median %.2f ms, max %.2f ms\n",
+              w.median, w.max);
   const std::string n = std::to_string(rows);
   bench::Summary("Review log start-up added, " + n + " rows (median / max)",
                  bench::Fmt(s.median) + " / " + bench::Fmt(s.max) + " ms", "<= 50 ms", bench::Verdict(s.max, 50, "ms"));
@@ -143,5 +157,7 @@ int main(int argc, char** argv) {
                  bench::Verdict(c.median, 5, "ms"));
   bench::Summary("Today's review list (median / max)", bench::Fmt(l.median, 4) + " / " + bench::Fmt(l.max, 4) + " ms",
                  "<= 10 ms", bench::Verdict(l.max, 10, "ms"));
+  bench::Summary("成績 window's reads of the log (median / max)",
+                 bench::Fmt(w.median) + " / " + bench::Fmt(w.max) + " ms", "<= 50 ms", bench::Verdict(w.max, 50, "ms"));
   return 0;
 }
