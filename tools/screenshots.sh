@@ -4,9 +4,10 @@
 # Pictures of the window for the user's guide and the README, taken from the real program on
 # a private Xvfb: the drill view with a question, its answer, the meaning lines and the author
 # line, and the settings view, and the 成績 window of a learner part of the way through (by
-# number, by 決まり字 and by day). Run by `make screenshots` (the build's `screenshots` target), which
-# writes docs/screenshot-drill.png, docs/screenshot-settings.png, docs/screenshot-record.png,
-# docs/screenshot-record-kimariji.png and docs/screenshot-record-days.png.
+# number, by 決まり字, by day, and the page 復習 of 今日の復習). Run by `make screenshots` (the
+# build's `screenshots` target), which writes docs/screenshot-drill.png, docs/screenshot-settings.png,
+# docs/screenshot-record.png, docs/screenshot-record-kimariji.png, docs/screenshot-record-days.png and
+# docs/screenshot-record-review.png.
 #
 # Environment (set by the target): PIVRA_EXE, E2E_CLOSE, E2E_XSHOT, PIVRA_ARTIFACTS, and
 # PIVRA_SCREENSHOTS, the folder that receives the pictures.
@@ -36,6 +37,32 @@ write_ini Round=6 "${correct[@]}"
     printf '%s=%d,%d,%d,0,0,0\r\n' "$(date -d "-$back days" +%F)" "$judged" $(( judged * 2 / 3 )) $(( judged / 4 ))
   done
 } >>"$INI"
+# The review log of the same learner: poems 1-50 judged in the last weeks, falling due from two
+# days ago to a week ahead (the log's layout as core/log/ReviewLog.cpp makes it).
+{
+  cat <<'SQL'
+PRAGMA application_id=1349939809; PRAGMA user_version=1;
+CREATE TABLE judgement(id INTEGER PRIMARY KEY, utc TEXT NOT NULL, day TEXT NOT NULL,
+ reading_order TEXT NOT NULL CHECK (reading_order IN ('A','B')), poem INTEGER NOT NULL CHECK (poem BETWEEN 1 AND 100),
+ correct INTEGER NOT NULL CHECK (correct IN (0,1)), kana INTEGER NOT NULL, kimariji INTEGER NOT NULL, reaction_ms INTEGER,
+ handler_time INTEGER NOT NULL DEFAULT 0 CHECK (handler_time IN (0,1)), source TEXT NOT NULL, difficulty REAL NOT NULL,
+ stability REAL NOT NULL, due TEXT NOT NULL);
+CREATE INDEX judgement_poem ON judgement(reading_order, poem, id);
+CREATE INDEX judgement_day ON judgement(day);
+BEGIN;
+SQL
+  for n in $(seq 1 50); do
+    back=$(( (n * 5) % 14 + 1 ))
+    ahead=$(( (n * 3) % 10 - 2 ))
+    day=$(date -d "-$back days" +%F)
+    stability=$(( back + ahead ))
+    (( stability < 1 )) && stability=1
+    printf "INSERT INTO judgement VALUES(NULL,'%sT12:00:00Z','%s','A',%d,%d,%d,3,%d,0,'review',5.0,%d,'%s');\n" \
+      "$day" "$day" "$n" $(( n % 7 != 0 )) $(( n % 5 + 2 )) $(( 900 + (n * 137) % 2400 )) "$stability" \
+      "$(date -d "$ahead days" +%F)"
+  done
+  echo 'COMMIT;'
+} | sqlite3 "$(dirname "$INI")/Pivra100.reviews.sqlite" || fail "cannot write the review log"
 
 start_program
 find_main_window
@@ -72,6 +99,11 @@ xshot waitchange "$record_wid" "$kimariji" $((WAIT_SECONDS * 1000)) || fail "a c
 xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the chart never settled"
 days="$E2E_DIR/record-days.png"
 xshot grab "$record_wid" "$days" || fail "cannot grab the chart"
+click "$record_wid" 620 20  # 復習
+xshot waitchange "$record_wid" "$days" $((WAIT_SECONDS * 1000)) || fail "a click on 復習 changed nothing"
+xshot settle "$record_wid" 500 $((WAIT_SECONDS * 1000)) || fail "the page 復習 never settled"
+review="$E2E_DIR/record-review.png"
+xshot grab "$record_wid" "$review" || fail "cannot grab the page 復習"
 press "$record_wid" Escape
 
 close_window
@@ -80,4 +112,5 @@ cp "$settings" "$PIVRA_SCREENSHOTS/screenshot-settings.png"
 cp "$record" "$PIVRA_SCREENSHOTS/screenshot-record.png"
 cp "$kimariji" "$PIVRA_SCREENSHOTS/screenshot-record-kimariji.png"
 cp "$days" "$PIVRA_SCREENSHOTS/screenshot-record-days.png"
-log "pictures: $PIVRA_SCREENSHOTS/screenshot-{drill,settings,record,record-kimariji,record-days}.png"
+cp "$review" "$PIVRA_SCREENSHOTS/screenshot-record-review.png"
+log "pictures: $PIVRA_SCREENSHOTS/screenshot-{drill,settings,record,record-kimariji,record-days,record-review}.png"
