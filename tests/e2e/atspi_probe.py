@@ -14,11 +14,16 @@ Run by scenario_screen_reader.sh with the program started at Interval 1000. Prov
   between two characters is answered only at the display's next step: when the call returns
   the question has moved on, where answering it at once would return with the question as it
   was.
+- the verse fields report none of their text changes (a screen reader would read every
+  character of the question as it grows): while the question is shown, the bus carries text
+  changes of the 出題数 field and none of 問題の句 or 答えの句.
 Prints one line per finding; exits non-zero on a failure.
 """
 
+import time
+
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 from atspi_common import control, fail, find_app, has, press, text_of, until
 
 BURST = 10
@@ -32,6 +37,18 @@ def main():
     show = control(app, "下の句", pyatspi.ROLE_PUSH_BUTTON)
     print("found the window's controls", flush=True)
 
+    changed = []
+    pyatspi.Registry.registerEventListener(lambda e: changed.append(e.source.name), "object:text-changed")
+
+    def pump(seconds):
+        end = time.monotonic() + seconds
+        context = GLib.MainContext.default()
+        while time.monotonic() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+
+    pump(0.5)  # the bridge learns that someone listens
     press(start)
     # The first kana of the question: the display now waits a whole Interval before its next step.
     first = until("the first kana", lambda: (lambda t: t if t and t != "[開始]を押してください。" else None)(text_of(question)))
@@ -41,6 +58,13 @@ def main():
     if len(distinct) > 2:
         fail("the reads were answered only at the display's steps")
     until("the display to go on", lambda: len(text_of(question)) > len(seen[-1]))
+    pump(0.5)
+    verses = [n for n in changed if n in ("問題の句", "答えの句")]
+    print(f"text changes on the bus: {len(changed)}, of the verse fields {len(verses)}", flush=True)
+    if "出題数" not in changed:
+        fail(f"no text change of 出題数 reached the bus, so none could be seen: {sorted(set(changed))}")
+    if verses:
+        fail(f"the verse fields reported {len(verses)} text changes")
 
     # At a phrase break the display waits four times as long before the next kana.
     at_break = until("a phrase break", lambda: (lambda t: t if t.endswith(" ") else None)(text_of(question)))
