@@ -48,20 +48,6 @@ QByteArray Prepared(const std::vector<std::pair<QString, QString>>& extra = {}) 
   return IniWithOnlyPoem(23, keys) + kRecord;
 }
 
-QByteArray Section(const QByteArray& file, const QByteArray& header) {
-  const int at = file.indexOf(header);
-  if (at < 0) return QByteArray();
-  const int next = file.indexOf("\n[", at + 1);
-  return file.mid(at, next < 0 ? -1 : next + 1 - at);
-}
-
-// What the drill view shows: the fields, the counters, the round caption and the buttons.
-QString DrillView(TStudyFrm* f) {
-  return QStringList{f->EdtKAMI->text(),  f->EdtSHIMO->text(), f->EdtROUND->text(),
-                     f->EdtCOUNT->text(), f->EdtSUC->text(),   ButtonStates(f)}
-      .join(QLatin1Char('|'));
-}
-
 // The program's section of a file written by a close of the window, untouched since it opened.
 QByteArray SavedWithoutPractice(const QByteArray& ini) {
   Harness h;

@@ -63,13 +63,6 @@ void PostEnterAt(QWidget* target, uint32_t tick) {
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 }
 
-QByteArray Section(const QByteArray& file, const QByteArray& header) {
-  const int at = file.indexOf(header);
-  if (at < 0) return QByteArray();
-  const int next = file.indexOf("\n[", at + 1);
-  return file.mid(at, next < 0 ? -1 : next + 1 - at);
-}
-
 // The accessible name of every descendant of the interface, depth first.
 void Names(QAccessibleInterface* a, QStringList* out) {
   for (int i = 0; i < a->childCount(); ++i) {

@@ -94,19 +94,6 @@ QByteArray Drill(const std::vector<std::pair<QString, QString>>& extra = {}) {
   return IniWithOnlyPoem(23, keys);
 }
 
-QByteArray Section(const QByteArray& file, const QByteArray& header) {
-  const int at = file.indexOf(header);
-  if (at < 0) return QByteArray();
-  const int next = file.indexOf("\n[", at + 1);
-  return file.mid(at, next < 0 ? -1 : next + 1 - at);
-}
-
-QString DrillView(TStudyFrm* f) {
-  return QStringList{f->EdtKAMI->text(),  f->EdtSHIMO->text(), f->EdtROUND->text(),
-                     f->EdtCOUNT->text(), f->EdtSUC->text(),   ButtonStates(f)}
-      .join(QLatin1Char('|'));
-}
-
 // Answers the poem on screen after its whole question and judges it; returns the question.
 QString AnswerAndJudge(Harness& h, TStudyFrm* f, bool correct) {
   const QString question = f->EdtKAMI->text();

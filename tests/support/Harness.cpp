@@ -111,6 +111,19 @@ FieldRecorder::FieldRecorder(QWidget* field, const FakeClock& clock) : guard_(ne
   });
 }
 
+QString DrillView(TStudyFrm* f) {
+  return QStringList{f->EdtKAMI->text(),  f->EdtSHIMO->text(), f->EdtROUND->text(),
+                     f->EdtCOUNT->text(), f->EdtSUC->text(),   ButtonStates(f)}
+      .join(QLatin1Char('|'));
+}
+
+QByteArray Section(const QByteArray& file, const QByteArray& header) {
+  const int at = file.indexOf(header);
+  if (at < 0) return QByteArray();
+  const int next = file.indexOf("\n[", at + 1);
+  return file.mid(at, next < 0 ? -1 : next + 1 - at);
+}
+
 QString ButtonStates(TStudyFrm* f) {
   QStringList parts;
   for (const char* name : {"START", "ANSWER", "SUC", "FAIL", "SET", "QUIT"}) {

@@ -122,6 +122,12 @@ inline TDrillState& St() { return StudyFrm->State; }
 // The state of the drill buttons as "on"/"off" and which one holds the focus.
 QString ButtonStates(TStudyFrm* f);
 
+// What the drill view shows: the fields, the counters, the round caption and the buttons.
+QString DrillView(TStudyFrm* f);
+
+// One section of a settings file as written: its header line to the next header.
+QByteArray Section(const QByteArray& file, const QByteArray& header);
+
 // True when the two push buttons, grabbed as the screen shows them, look the same everywhere
 // their captions do not reach.
 bool SameOutsideCaptions(QPushButton* a, QPushButton* b);
