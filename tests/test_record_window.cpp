@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/ControlNames.h"
 #include "support/Harness.h"
 #include "support/ReviewLogRows.h"
 #include "window/RecordView.h"
@@ -71,20 +72,6 @@ void Names(QAccessibleInterface* a, QStringList* out) {
     *out << c->text(QAccessible::Name);
     Names(c, out);
   }
-}
-
-// Runs `inside` once the 成績 window is open, then closes it with Esc as a user does.
-void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries = 100) {
-  QTimer::singleShot(0, [inside, ran, tries] {
-    QWidget* view = QApplication::activeModalWidget();
-    if (!view) {
-      if (tries > 0) WhileRecordOpen(inside, ran, tries - 1);  // not open yet
-      return;
-    }
-    *ran = true;
-    inside(view);
-    QTest::keyClick(view, Qt::Key_Escape);
-  });
 }
 
 }  // namespace
@@ -417,13 +404,7 @@ void TestRecordWindow::contextMenus() {
     QStringList texts;
     for (QAction* a : menu->actions())
       if (!a->isSeparator()) texts << a->text();
-    const QStringList window{"設定",
-                             "成績…",
-                             "今日の復習 10首",
-                             "復習の設定…",
-                             "いまの状態を読み上げる",
-                             "終了",
-                             "ピヴラについて (version 1.2)"};
+    const QStringList& window = WindowMenuEntries();
     if (w == f->EdtKAMI)
       QVERIFY2(texts.size() > window.size() + 1 && texts.mid(texts.size() - window.size()) == window,
                qPrintable(texts.join('|')));

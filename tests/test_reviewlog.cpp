@@ -19,6 +19,7 @@
 
 #include "core/log/ReviewLog.h"
 #include "core/schedule/Review.h"
+#include "tests/support/SqliteShell.h"
 
 using record::Order;
 using reviewlog::Entry;
@@ -70,15 +71,6 @@ bool Same(const Entry& a, const Entry& b) {
 QByteArray Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-QString Sqlite() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
-
-QString RunSql(const QString& db, const QString& sql) {
-  QProcess p;
-  p.start(Sqlite(), {db, sql});
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 }  // namespace

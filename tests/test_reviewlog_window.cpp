@@ -17,6 +17,7 @@
 
 #include "core/log/ReviewLog.h"
 #include "support/Harness.h"
+#include "tests/support/SqliteShell.h"
 #include "window/RecordView.h"
 
 using record::Order;
@@ -50,28 +51,6 @@ void PostEnterAt(QWidget* target, uint32_t tick) {
   press->setTimestamp(tick);
   QCoreApplication::postEvent(target, press);
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
-}
-
-void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries = 100) {
-  QTimer::singleShot(0, [inside, ran, tries] {
-    QWidget* view = QApplication::activeModalWidget();
-    if (!view) {
-      if (tries > 0) WhileRecordOpen(inside, ran, tries - 1);  // not open yet
-      return;
-    }
-    *ran = true;
-    inside(view);
-    QTest::keyClick(view, Qt::Key_Escape);
-  });
-}
-
-QString Sqlite() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
-
-QString RunSql(const QString& db, const QString& sql) {
-  QProcess p;
-  p.start(Sqlite(), {db, sql});
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/ScreenReader.h"
+#include "support/ControlNames.h"
 #include "support/Harness.h"
 
 class TestSpeech : public QObject {
@@ -137,14 +138,7 @@ void Choose(QMenu* menu, const QString& text) {
   QTest::keyClick(menu, Qt::Key_Return);
 }
 
-// 今日の復習 with the count it would ask: ten new poems a day from the ranges, none judged yet.
-const QStringList kDrillEntries{"設定",
-                                "成績…",
-                                "今日の復習 10首",
-                                "復習の設定…",
-                                "いまの状態を読み上げる",
-                                "終了",
-                                "ピヴラについて (version 1.2)"};
+const QStringList& kDrillEntries = WindowMenuEntries();
 }  // namespace
 
 void TestSpeech::menuKeysOpenTheWindowMenu_data() {

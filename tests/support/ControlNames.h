@@ -5,6 +5,19 @@
 // The tests count and compare against this list.
 #include <QStringList>
 
+// The window's menu in the drill view while the drill waits for 開始, written out: 今日の復習 with
+// the count it would ask with ten new poems a day and none judged yet.
+inline const QStringList& WindowMenuEntries() {
+  static const QStringList entries = {"設定",
+                                      "成績…",
+                                      "今日の復習 10首",
+                                      "復習の設定…",
+                                      "いまの状態を読み上げる",
+                                      "終了",
+                                      "ピヴラについて (version 1.2)"};
+  return entries;
+}
+
 inline const QStringList& ControlNames() {
   static const QStringList names = {
       "Label2",       "Label3",      "LblYOMIBITO",  "ImgICON",      "LblPgTitle",  "LblCopyright", "LblYomijun",

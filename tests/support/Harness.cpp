@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/system/Random.h"
 #include "platform/Fonts.h"
@@ -108,6 +109,19 @@ FieldRecorder::FieldRecorder(QWidget* field, const FakeClock& clock) : guard_(ne
   QObject::connect(edit, &QLineEdit::textChanged, guard_.get(), [this, &clock](const QString& t) {
     changes.push_back({clock.now, t});
     if (onChange) onChange(t);
+  });
+}
+
+void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries) {
+  QTimer::singleShot(0, [inside, ran, tries] {
+    QWidget* view = QApplication::activeModalWidget();
+    if (!view) {
+      if (tries > 0) WhileRecordOpen(inside, ran, tries - 1);  // not open yet
+      return;
+    }
+    *ran = true;
+    inside(view);
+    QTest::keyClick(view, Qt::Key_Escape);
   });
 }
 

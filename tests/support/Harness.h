@@ -122,6 +122,10 @@ inline TDrillState& St() { return StudyFrm->State; }
 // The state of the drill buttons as "on"/"off" and which one holds the focus.
 QString ButtonStates(TStudyFrm* f);
 
+// Runs `inside` once the 成績 window is open (a modal window), then closes it with Esc as a
+// user does; *ran tells whether it opened.
+void WhileRecordOpen(const std::function<void(QWidget*)>& inside, bool* ran, int tries = 100);
+
 // What the drill view shows: the fields, the counters, the round caption and the buttons.
 QString DrillView(TStudyFrm* f);
 
